@@ -1,0 +1,136 @@
+// The built VST3 bundle as a host sees it: identity, buses, and the parameters it publishes.
+#include "processor/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace
+{
+juce::File bundlePath()
+{
+    // The binary sits in Morvala.vst3/Contents/<architecture>/.
+    return juce::File (MORVALA_VST3_BINARY_DIR).getParentDirectory().getParentDirectory();
+}
+
+// JUCE's VST3 wrapper publishes each parameter under a positive hash of its string ID.
+juce::String vst3IdFor (const juce::String& parameterId)
+{
+    return juce::String ((juce::uint32) parameterId.hashCode() & 0x7fffffffu);
+}
+
+juce::String groupPathOf (const juce::AudioProcessorParameterGroup& root, const juce::AudioProcessorParameter* p)
+{
+    for (auto* group : root.getSubgroups (true))
+        for (auto* child : *group)
+            if (child->getParameter() == p)
+            {
+                juce::StringArray names;
+                for (auto* g : root.getGroupsForParameter (const_cast<juce::AudioProcessorParameter*> (p)))
+                    names.add (g->getName());
+                return names.joinIntoString (" / ");
+            }
+    return {};
+}
+
+class HostedPlugin : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        juce::VST3PluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile (found, bundlePath().getFullPathName());
+        ASSERT_EQ (found.size(), 1) << "no plug-in found in " << bundlePath().getFullPathName();
+        description = new juce::PluginDescription (*found[0]);
+
+        juce::String error;
+        instance = format.createInstanceFromDescription (*description, 48000.0, 512, error).release();
+        ASSERT_NE (instance, nullptr) << error;
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete instance;
+        instance = nullptr;
+        delete description;
+        description = nullptr;
+    }
+
+    static inline juce::PluginDescription* description = nullptr;
+    static inline juce::AudioPluginInstance* instance = nullptr;
+};
+
+TEST_F (HostedPlugin, ReportsItsIdentity)
+{
+    ASSERT_NE (description, nullptr);
+    EXPECT_EQ (description->name, "Morvala");
+    EXPECT_EQ (description->manufacturerName, "Vantrel Audio");
+    EXPECT_EQ (description->version, "1.0.4");
+    EXPECT_EQ (description->category, "Instrument|Synth");
+    EXPECT_TRUE (description->isInstrument);
+    EXPECT_EQ (description->pluginFormatName, "VST3");
+}
+
+TEST_F (HostedPlugin, HasNoInputAStereoOutputAndMidiInOnly)
+{
+    ASSERT_NE (instance, nullptr);
+    EXPECT_EQ (instance->getBusCount (true), 0);
+    ASSERT_EQ (instance->getBusCount (false), 1);
+    EXPECT_EQ (instance->getChannelLayoutOfBus (false, 0), juce::AudioChannelSet::stereo());
+    EXPECT_TRUE (instance->acceptsMidi());
+    EXPECT_FALSE (instance->producesMidi());
+    EXPECT_DOUBLE_EQ (instance->getTailLengthSeconds(), 5.0);
+    // A single program is not published as a VST3 program list.
+    EXPECT_LE (instance->getNumPrograms(), 1);
+}
+
+TEST_F (HostedPlugin, PublishesEveryParameterInOrderWithItsGroup)
+{
+    ASSERT_NE (instance, nullptr);
+    SynthAudioProcessor reference;
+    const auto& ours = reference.getParameters();
+    const auto& hosted = instance->getParameters();
+    ASSERT_EQ (ours.size(), 161);
+    // The wrapper may add a bypass parameter and MIDI-controller parameters after ours.
+    ASSERT_GE (hosted.size(), ours.size());
+
+    const auto& hostedTree = instance->getParameterTree();
+    const auto& ourTree = reference.getParameterTree();
+
+    for (int i = 0; i < ours.size(); ++i)
+    {
+        auto* expected = dynamic_cast<juce::RangedAudioParameter*> (ours[i]);
+        auto* actual = dynamic_cast<juce::HostedAudioProcessorParameter*> (hosted[i]);
+        ASSERT_NE (expected, nullptr);
+        ASSERT_NE (actual, nullptr);
+        SCOPED_TRACE (expected->getParameterID().toStdString());
+
+        EXPECT_EQ (actual->getParameterID(), vst3IdFor (expected->getParameterID()));
+        EXPECT_EQ (actual->getName (128), expected->getName (128));
+        EXPECT_EQ (actual->getLabel(), expected->getLabel());
+        EXPECT_EQ (actual->isAutomatable(), expected->isAutomatable());
+        EXPECT_NEAR (actual->getDefaultValue(), expected->getDefaultValue(), 1.0e-6f);
+        EXPECT_EQ (groupPathOf (hostedTree, actual), groupPathOf (ourTree, expected));
+    }
+}
+
+TEST_F (HostedPlugin, TablesAreNotAutomatableAndArpGateIsInPercent)
+{
+    ASSERT_NE (instance, nullptr);
+    int notAutomatable = 0;
+    for (auto* p : instance->getParameters())
+    {
+        const auto name = p->getName (128);
+        if (name == "Osc 1 Table" || name == "Osc 2 Table" || name == "Osc 3 Table")
+        {
+            EXPECT_FALSE (p->isAutomatable());
+            ++notAutomatable;
+        }
+        if (name == "Arp Gate")
+        {
+            EXPECT_EQ (p->getLabel(), "%");
+        }
+    }
+    EXPECT_EQ (notAutomatable, 3);
+}
+} // namespace
