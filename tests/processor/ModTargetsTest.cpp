@@ -3,6 +3,7 @@
 #include "processor/ModTargets.h"
 #include "processor/VantrelUtils.h"
 
+#include <BinaryData.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <string>
@@ -143,15 +144,33 @@ TEST (ModTargets, ComboBoxItemIdIsTargetIndexPlusOne)
     ASSERT_EQ (box.getNumItems(), 86);
     EXPECT_EQ (box.indexOfItemId (500), -1);
 
-    for (int i = 0; i < box.getNumItems(); ++i)
+    int index = 0;
+
+    for (juce::PopupMenu::MenuItemIterator it (*box.getRootMenu()); it.next(); ++index)
     {
-        EXPECT_EQ (box.getItemId (i), i + 1);
-        EXPECT_EQ (box.getItemText (i), juce::String (ModTargets::getDisplay (i)));
-        EXPECT_TRUE (box.isItemEnabled (i + 1));
-        EXPECT_FALSE (box.isItemTicked (i + 1));
+        const auto& item = it.getItem();
+        EXPECT_EQ (item.itemID, index + 1);
+        EXPECT_EQ (item.text, juce::String (ModTargets::getDisplay (index)));
+        EXPECT_TRUE (item.isEnabled);
+        EXPECT_FALSE (item.isTicked);
     }
+
+    EXPECT_EQ (index, 86);
 
     box.setSelectedId (31, juce::dontSendNotification);
     EXPECT_EQ (box.getSelectedItemIndex(), 30);
     EXPECT_EQ (box.getText(), "Filter 1 - Type");
+}
+
+TEST (ModTargets, EveryTargetHasHelpText)
+{
+    // The target picker shows this text for every row, so a key without text would leave a blank.
+    const auto help = juce::JSON::parse (juce::String::fromUTF8 (BinaryData::help_json, BinaryData::help_jsonSize));
+    ASSERT_TRUE (help.isObject());
+
+    for (int i = 0; i < ModTargets::getCount(); ++i)
+    {
+        const juce::String key (ModTargets::getHelpKey (i));
+        EXPECT_TRUE (help[juce::Identifier (key)].toString().isNotEmpty()) << i << " " << key;
+    }
 }
