@@ -1,9 +1,73 @@
 #include "processor/PluginProcessor.h"
 
+#include "dsp/SynthSound.h"
+#include "dsp/SynthVoice.h"
+#include "processor/PresetManager.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int kNumVoices = 16;
+constexpr const char* kInitialPresetId = "3fae9aea";
+
+// While the preset manager holds the lock, the block queues at most this many short events.
+constexpr int kMaxQueuedMidiEvents = 256;
+// Enough for the queue above and for a busy block of host, keyboard and arpeggiator MIDI.
+constexpr int kMidiReserveBytes = 65536;
+
+constexpr double kTransitionSeconds = 0.01;
+
+// Parameters that the oscillator randomiser puts back to their defaults before it rolls the dice.
+constexpr EP kOscFilterResetOrder[] = {
+    osc1Wave, osc1Coarse, osc1Fine, osc1Unison, osc1Mix,
+    osc2Wave, osc2Coarse, osc2Fine, osc2Unison, osc2Mix,
+    osc3Wave, osc3Coarse, osc3Fine, osc3Unison, osc3Mix,
+    noiseType, noiseAttack, noiseDecay, noiseHighpass, noiseMix,
+    ampAttack, ampDecay, ampSustain, ampRelease,
+    drift, phaseRandom, unison,
+    f1Cutoff, f1Resonance, f1EnvMod, f1Type, f1Feedback, drive, f1Saturation,
+    f1Attack, f1Decay, f1Sustain, f1Release,
+    filterRouting, filterMix, f1Accent,
+    f2Cutoff, f2Resonance, f2EnvMod, f2Type, f2Feedback, f2Drive, f2Saturation,
+    f2Attack, f2Decay, f2Sustain, f2Release,
+};
+
+int countEvents (const juce::MidiBuffer& buffer)
+{
+    return buffer.getNumEvents();
+}
+} // namespace
+
 SynthAudioProcessor::SynthAudioProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, "PARAMETERS", createParameterLayout())
 {
+    for (int i = 0; i < EP::count; ++i)
+        rawParameters[i] = apvts.getRawParameterValue (kBaseIds[i]);
+
+    lfoRateParams[0] = rawParameters[lfo1Rate];
+    lfoRateParams[1] = rawParameters[lfo2Rate];
+    lfoSyncParams[0] = rawParameters[lfo1Sync];
+    lfoSyncParams[1] = rawParameters[lfo2Sync];
+    lfoSpeedParams[0] = rawParameters[lfo1Speed];
+    lfoSpeedParams[1] = rawParameters[lfo2Speed];
+    lfoSpeedParams[2] = rawParameters[lfo3Speed];
+    lfoSpeedParams[3] = rawParameters[lfo4Speed];
+
+    for (int i = 0; i < kNumVoices; ++i)
+    {
+        auto* voice = new SynthVoice();
+        voice->displayRecord = &sharedDisplayRecord;
+        voice->lfoClock = &sharedLfoClock;
+        synth.addVoice (voice);
+    }
+    synth.addSound (new SynthSound());
+
+    presetManager = std::make_unique<PresetManager> (*this);
+    const int initial = presetManager->indexOfId (kInitialPresetId);
+    if (initial >= 0)
+        presetManager->loadPreset (initial);
 }
 
 SynthAudioProcessor::~SynthAudioProcessor() = default;
@@ -19,28 +83,413 @@ bool SynthAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) co
     return out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo();
 }
 
-void SynthAudioProcessor::prepareToPlay (double, int) {}
+bool SynthAudioProcessor::isArpParameterId (const juce::String& id)
+{
+    return id == "arpEnable" || id == "arpChord" || id == "arpMode" || id == "arpRhythm"
+        || id == "arpRate" || id == "arpOctaves" || id == "arpGate" || id == "arpLatch";
+}
 
-void SynthAudioProcessor::releaseResources() {}
+//==============================================================================
+void SynthAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    pendingMidi.ensureSize (kMidiReserveBytes);
+    pendingMidi.clear();
+    pendingMidiOverflowed = false;
+    for (auto* scratch : { &blockInputMidi, &voiceMidi, &arpScratchMidi })
+    {
+        scratch->ensureSize (kMidiReserveBytes);
+        scratch->clear();
+    }
+
+    synth.setCurrentPlaybackSampleRate (sampleRate);
+
+    sharedDisplayRecord.sampleRate = sampleRate;
+    sharedLfoClock = {};
+
+    delayLine.prepare ({ sampleRate, (juce::uint32) juce::jmax (1, samplesPerBlock), 2 });
+    delayLine.reset();
+
+    effects.prepare (sampleRate, samplesPerBlock);
+    eq.prepare (sampleRate, samplesPerBlock, 2);
+    limiter.prepare (sampleRate);
+
+    synth.clearNotesAndStopVoices (false);
+    chordArp.clearRunningState();
+    bassline.resetAll();
+
+    transitionGain.reset ((int) std::floor (sampleRate * kTransitionSeconds));
+    transitionGain.setCurrentAndTargetValue (1.0f);
+    transitionSilent = false;
+    prepared = true;
+
+    // A preset change that was fading out when the host re-prepared us asks for its fade again.
+    presetManager->processorPrepared();
+}
+
+void SynthAudioProcessor::releaseResources()
+{
+    prepared = false;
+}
+
+void SynthAudioProcessor::reset()
+{
+    resetRequest = true;
+}
+
+void SynthAudioProcessor::panic()
+{
+    resetRequest = true;
+}
+
+//==============================================================================
+void SynthAudioProcessor::queueMidiWhileLocked (const juce::MidiBuffer& midi)
+{
+    for (const auto metadata : midi)
+    {
+        if (pendingMidiOverflowed)
+            return;
+
+        if (metadata.numBytes > 3)
+        {
+            resetRequest = true;
+            continue;
+        }
+
+        if (countEvents (pendingMidi) >= kMaxQueuedMidiEvents)
+        {
+            // Events were lost, note-offs perhaps among them: the reset that follows silences
+            // everything, so nothing queued before or after the loss may sound after it.
+            pendingMidi.clear();
+            pendingMidiOverflowed = true;
+            resetRequest = true;
+            return;
+        }
+
+        pendingMidi.addEvent (metadata.data, metadata.numBytes, 0);
+    }
+}
 
 void SynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
-    buffer.clear();
+    const int numSamples = buffer.getNumSamples();
+
+    int expected = 0;
+    if (! processingLock.compare_exchange_strong (expected, 1, std::memory_order_acquire))
+    {
+        queueMidiWhileLocked (midi);
+        buffer.clear();
+        midi.clear();
+        return;
+    }
+
+    // The block's own MIDI, then what was queued while a preset was applied, at the first sample.
+    blockInputMidi.clear();
+    blockInputMidi.addEvents (midi, 0, -1, 0);
     midi.clear();
+    if (! pendingMidi.isEmpty())
+    {
+        blockInputMidi.addEvents (pendingMidi, 0, -1, 0);
+        pendingMidi.clear();
+    }
+    pendingMidiOverflowed = false;
+
+    if (fadeInRequest.exchange (false))
+    {
+        transitionSilent = false;
+        transitionGain.setCurrentAndTargetValue (0.0f);
+        transitionGain.setTargetValue (1.0f);
+    }
+    if (fadeOutRequest.exchange (false))
+        transitionGain.setTargetValue (0.0f);
+
+    syncArpSettings();
+
+    const double sampleRate = getSampleRate();
+
+    if (transitionSilent)
+    {
+        if (arpLocked)
+        {
+            // The held keys, the latch and the arpeggiator's clock keep going under a locked arp.
+            keyboardState.processNextMidiBuffer (blockInputMidi, 0, numSamples, true);
+            arpScratchMidi.clear();
+            chordArp.process (blockInputMidi, arpScratchMidi, numSamples, currentTempo, sampleRate);
+            arpScratchMidi.clear();
+        }
+        buffer.clear();
+        spectrumTap.push (buffer);
+        processingLock.store (0, std::memory_order_release);
+        return;
+    }
+
+    const bool effectsReset = effectsResetRequest.exchange (false);
+    const bool fullReset = resetRequest.exchange (false);
+    if (fullReset)
+        performFullReset();
+    if (fullReset || effectsReset)
+        resetOutputStages();
+
+    updateTempo();
+    handleMidiControllers (blockInputMidi);
+    updateLfoClockIncrements();
+
+    synth.configure (voiceLimit.load (std::memory_order_relaxed),
+                     rawParameters[mono]->load (std::memory_order_relaxed) > 0.5f,
+                     rawParameters[slide]->load (std::memory_order_relaxed));
+    updateVoiceParameters();
+
+    buffer.clear();
+
+    keyboardState.processNextMidiBuffer (blockInputMidi, 0, numSamples, true);
+    voiceMidi.clear();
+    chordArp.process (blockInputMidi, voiceMidi, numSamples, currentTempo, sampleRate);
+    if (isStandalone())
+        bassline.renderBass (voiceMidi, numSamples, sampleRate, currentTempo,
+                             basslineEnabled.load (std::memory_order_relaxed));
+
+    synth.renderNextBlock (buffer, voiceMidi, 0, numSamples);
+    voiceMidi.clear();
+
+    for (int k = 0; k < 4; ++k)
+    {
+        sharedLfoClock.phase[k] += sharedLfoClock.increment[k] * numSamples;
+        sharedLfoClock.displayPhase[k] = sharedLfoClock.phase[k];
+    }
+
+    applyEffects (buffer);
+    applyTransitionGain (buffer);
+    spectrumTap.push (buffer);
+    processingLock.store (0, std::memory_order_release);
 }
 
+void SynthAudioProcessor::applyTransitionGain (juce::AudioBuffer<float>& buffer)
+{
+    const int numSamples = buffer.getNumSamples();
+    if (transitionGain.isSmoothing() || transitionGain.getCurrentValue() != 1.0f)
+    {
+        auto* const* channels = buffer.getArrayOfWritePointers();
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float gain = transitionGain.getNextValue();
+            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                channels[ch][i] *= gain;
+        }
+    }
+
+    if (transitionGain.getTargetValue() == 0.0f && ! transitionGain.isSmoothing())
+        transitionSilent = true;
+}
+
+void SynthAudioProcessor::performFullReset()
+{
+    keyboardState.reset();
+    chordArp.clearRunningState();
+    bassline.resetRunningNote();
+    synth.clearNotesAndStopVoices (false);
+}
+
+void SynthAudioProcessor::resetOutputStages()
+{
+    delayLine.reset();
+    effects.reset();
+    eq.reset();
+    limiter.resetGainState();
+}
+
+void SynthAudioProcessor::updateTempo()
+{
+    if (isStandalone())
+    {
+        currentTempo = standaloneTempo.load (std::memory_order_relaxed);
+    }
+    else if (auto* playHead = getPlayHead())
+    {
+        if (const auto position = playHead->getPosition())
+            if (const auto bpm = position->getBpm())
+                // A host that reports no sensible tempo leaves the last one in force.
+                if (std::isfinite (*bpm) && *bpm > 0.0)
+                    currentTempo = *bpm;
+    }
+    sharedDisplayRecord.bpm = currentTempo;
+}
+
+void SynthAudioProcessor::syncArpSettings()
+{
+    auto value = [this] (EP slot) { return rawParameters[slot]->load (std::memory_order_relaxed); };
+    auto roundToInt = [] (float v) { return (int) std::nearbyint (v); }; // ties to even
+
+    chordArp.enabled.store (value (arpEnable) > 0.5f, std::memory_order_relaxed);
+    chordArp.chord.store (roundToInt (value (arpChord)), std::memory_order_relaxed);
+    chordArp.mode.store (juce::jlimit (0, 12, roundToInt (value (arpMode))), std::memory_order_relaxed);
+    chordArp.rhythm.store (juce::jlimit (0, 14, roundToInt (value (arpRhythm))), std::memory_order_relaxed);
+    chordArp.rate.store (roundToInt (value (arpRate)), std::memory_order_relaxed);
+    chordArp.octaves.store (juce::jlimit (1, 5, roundToInt (value (arpOctaves))), std::memory_order_relaxed);
+    chordArp.gate.store (juce::jlimit (0.01f, 1.0f, value (arpGate) / 100.0f), std::memory_order_relaxed);
+    chordArp.latch.store (value (arpLatch) > 0.5f, std::memory_order_relaxed);
+}
+
+void SynthAudioProcessor::handleMidiControllers (const juce::MidiBuffer& midiBuffer)
+{
+    for (const auto metadata : midiBuffer)
+    {
+        const auto message = metadata.getMessage();
+        if (! message.isController())
+            continue;
+
+        const float x = juce::jlimit (0.0f, 1.0f, (float) message.getControllerValue() / 127.0f);
+        auto set = [this, x] (EP slot)
+        {
+            if (auto* parameter = apvts.getParameter (kBaseIds[slot]))
+                parameter->setValueNotifyingHost (x);
+        };
+
+        switch (message.getControllerNumber())
+        {
+            case 1:
+            case 74: set (f1Cutoff); break;
+            case 70: set (osc1Wave); set (osc2Wave); set (osc3Wave); break;
+            case 71: set (f1Resonance); break;
+            case 73: set (f1Attack); break;
+            case 75: set (f1Decay); break;
+            default: break;
+        }
+    }
+}
+
+void SynthAudioProcessor::updateLfoClockIncrements()
+{
+    const double sampleRate = getSampleRate();
+    for (int k = 0; k < 4; ++k)
+    {
+        double hz = lfoSpeedParams[k]->load (std::memory_order_relaxed);
+        if (k < 2 && lfoSyncParams[k]->load (std::memory_order_relaxed) > 0.5f)
+        {
+            const int division = juce::jlimit (0, 14, (int) lfoRateParams[k]->load (std::memory_order_relaxed));
+            hz = SynthVoice::calculateLFOFrequency (division, currentTempo);
+        }
+        sharedLfoClock.increment[k] = sampleRate > 0.0 ? hz / sampleRate : 0.0;
+    }
+}
+
+void SynthAudioProcessor::updateVoiceParameters()
+{
+    for (int i = 0; i < EP::count; ++i)
+        if (rawParameters[i] != nullptr)
+            parameterValues[i] = rawParameters[i]->load (std::memory_order_relaxed);
+}
+
+void SynthAudioProcessor::applyEffects (juce::AudioBuffer<float>& buffer)
+{
+    const int numChannels = buffer.getNumChannels();
+    const int numSamples = buffer.getNumSamples();
+
+    if (numChannels > 0 && ! buffer.hasBeenCleared())
+        buffer.applyGain (0, numSamples, parameterValues[outputVolume]);
+
+    // A stage that blew up must not reach the host: its samples leave as silence and the
+    // stages with memory start again from silence at the next block.
+    bool foundNonFinite = false;
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto* samples = buffer.getWritePointer (ch);
+        for (int i = 0; i < numSamples; ++i)
+            if (! std::isfinite (samples[i]))
+            {
+                samples[i] = 0.0f;
+                foundNonFinite = true;
+            }
+    }
+    if (foundNonFinite)
+        effectsResetRequest = true;
+
+    limiter.process (buffer, numChannels, numSamples);
+}
+
+//==============================================================================
+void SynthAudioProcessor::resetOscFilterParametersToDefaults (int)
+{
+    for (auto slot : kOscFilterResetOrder)
+        if (auto* parameter = apvts.getParameter (kBaseIds[slot]))
+            parameter->setValueNotifyingHost (parameter->getDefaultValue());
+    effectsResetRequest = true;
+}
+
+void SynthAudioProcessor::stopAllNotes()
+{
+    synth.clearNotesAndStopVoices (true);
+}
+
+void SynthAudioProcessor::beginPresetTransition()
+{
+    fadeOutRequest = true;
+}
+
+void SynthAudioProcessor::finishPresetTransition()
+{
+    fadeOutRequest = false;
+    fadeInRequest = true;
+}
+
+bool SynthAudioProcessor::isPresetTransitionSilent() const
+{
+    return ! prepared.load() || isSuspended() || transitionSilent.load();
+}
+
+void SynthAudioProcessor::resetPerformanceForPreset()
+{
+    if (! arpLocked)
+    {
+        keyboardState.reset();
+        chordArp.clearRunningState();
+    }
+    bassline.resetRunningNote();
+    synth.clearNotesAndStopVoices (false);
+    resetOutputStages();
+}
+
+//==============================================================================
 void SynthAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
-    if (auto xml = apvts.copyState().createXml())
-        copyXmlToBinary (*xml, destination);
+    auto xml = apvts.copyState().createXml();
+    if (xml == nullptr)
+        return;
+
+    xml->setAttribute ("voiceLimit", voiceLimit.load());
+    xml->setAttribute ("standaloneTempo", standaloneTempo.load());
+    xml->setAttribute ("presetId", presetManager->getCurrentPresetId());
+    xml->setAttribute ("version", 2);
+    copyXmlToBinary (*xml, destination);
 }
 
 void SynthAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->hasTagName (apvts.state.getType()))
-            apvts.replaceState (juce::ValueTree::fromXml (*xml));
+    auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
+        return;
+
+    voiceLimit = juce::jlimit (1, 16, xml->getIntAttribute ("voiceLimit", 16));
+    standaloneTempo = juce::jlimit (20.0, 300.0, xml->getDoubleAttribute ("standaloneTempo", 120.0));
+
+    // The standalone application keeps its own sound; only the performance settings come back.
+    if (isStandalone())
+        return;
+
+    xml->removeAttribute ("importedTables");
+    const auto presetId = xml->getStringAttribute ("presetId");
+    for (auto* attribute : { "presetId", "voiceLimit", "standaloneTempo", "version" })
+        xml->removeAttribute (attribute);
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+    for (int i = tree.getNumChildren(); --i >= 0;)
+        if (apvts.getParameter (tree.getChild (i).getProperty ("id").toString()) == nullptr)
+            tree.removeChild (i, nullptr);
+
+    // A preset change still pending must not land on top of the restored sound: cancel it first.
+    presetManager->restoreCurrentId (presetId);
+    apvts.replaceState (tree);
+    chordArp.flushRequest.exchange (true);
+    effectsResetRequest = true;
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -1,8 +1,27 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "dsp/EffectsProcessor.h"
+#include "dsp/EqProcessor.h"
+#include "processor/BasslineGenerator.h"
+#include "processor/ChordArp.h"
+#include "processor/OutputLimiter.h"
+#include "processor/OutputSpectrumTap.h"
+#include "processor/Parameters.h"
+#include "processor/PerformanceSynth.h"
+#include "processor/SharedDisplayRecord.h"
+#include "processor/SharedLfoClock.h"
 
-// The plug-in: owns the parameter tree and renders each block.
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+
+class PresetManager;
+
+// The plug-in: owns the parameters, the voices, the effects and the presets, and runs the
+// per-block road of a note from MIDI to the output stage.
 class SynthAudioProcessor : public juce::AudioProcessor
 {
 public:
@@ -10,6 +29,7 @@ public:
     ~SynthAudioProcessor() override;
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+    static bool isArpParameterId (const juce::String& id);
 
     const juce::String getName() const override { return "Morvala"; }
     double getTailLengthSeconds() const override { return 5.0; }
@@ -32,12 +52,86 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+    void reset() override;
 
     void getStateInformation (juce::MemoryBlock& destination) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    // Operations for the editor, the tabs and the preset manager.
+    void resetOscFilterParametersToDefaults (int unused = 0);
+    void stopAllNotes();
+    void panic();
+    void beginPresetTransition();
+    void finishPresetTransition();
+    bool isPresetTransitionSilent() const;
+    void resetPerformanceForPreset();
+
+    PresetManager& getPresetManager() noexcept { return *presetManager; }
+
     juce::AudioProcessorValueTreeState apvts;
+    std::map<juce::String, int> uiState;
+    juce::MidiKeyboardState keyboardState;
+    std::atomic<int> processingLock { 0 };
 
 private:
+    juce::MidiBuffer pendingMidi;
+
+public:
+    std::atomic<float>* rawParameters[EP::count] {};
+    float parameterValues[EP::count] {};
+    PerformanceSynth synth;
+    std::unique_ptr<PresetManager> presetManager;
+    EffectsProcessor effects;
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> delayLine { 192000 };
+    EqProcessor eq;
+    OutputLimiter limiter;
+    double currentTempo = 120.0;
+    std::atomic<double> standaloneTempo { 120.0 };
+    std::atomic<int> voiceLimit { 16 };
+    ChordArp chordArp;
+    std::atomic<bool> arpLocked { false };
+    BasslineGenerator bassline;
+    std::atomic<bool> basslineEnabled { false };
+
+private:
+    std::atomic<bool> resetRequest { false };
+
+public:
+    std::atomic<bool> effectsResetRequest { false };
+
+private:
+    std::atomic<bool> prepared { false };
+    std::atomic<bool> fadeOutRequest { false };
+    std::atomic<bool> transitionSilent { false };
+    std::atomic<bool> fadeInRequest { false };
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> transitionGain { 1.0f };
+    std::atomic<float>* lfoRateParams[2] {};
+    std::atomic<float>* lfoSyncParams[2] {};
+    std::atomic<float>* lfoSpeedParams[4] {};
+
+public:
+    SharedLfoClock sharedLfoClock;
+    SharedDisplayRecord sharedDisplayRecord;
+    OutputSpectrumTap spectrumTap;
+
+private:
+    // Scratch MIDI of the block, reserved in prepareToPlay so the block never allocates.
+    juce::MidiBuffer blockInputMidi;
+    juce::MidiBuffer voiceMidi;
+    juce::MidiBuffer arpScratchMidi;
+    bool pendingMidiOverflowed = false; // audio thread only
+
+    void handleMidiControllers (const juce::MidiBuffer& midi);
+    void syncArpSettings();
+    void updateVoiceParameters();
+    void applyEffects (juce::AudioBuffer<float>& buffer);
+    void updateLfoClockIncrements();
+    void updateTempo();
+    void applyTransitionGain (juce::AudioBuffer<float>& buffer);
+    void performFullReset();
+    void resetOutputStages();
+    void queueMidiWhileLocked (const juce::MidiBuffer& midi);
+    bool isStandalone() const noexcept { return wrapperType == wrapperType_Standalone; }
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SynthAudioProcessor)
 };

@@ -1,0 +1,488 @@
+#include "processor/PresetManager.h"
+
+#include "BinaryData.h"
+#include "processor/PluginProcessor.h"
+
+#include <cmath>
+#include <utility>
+
+namespace
+{
+// How often a waiting change looks for the processor's silence.
+constexpr int kTickMs = 2;
+
+// A prepared processor that has not reached silence by then is not running blocks (the host
+// stopped calling it without releasing it), so the change is applied without the fade.
+constexpr double kStallTimeoutMs = 200.0;
+
+constexpr int kPresetVersion = 2;
+constexpr int kMaxDecimalPlaces = 15;
+
+const juce::Identifier kIdKey { "id" };
+const juce::Identifier kNameKey { "name" };
+const juce::Identifier kDescriptionKey { "description" };
+const juce::Identifier kVersionKey { "version" };
+const juce::Identifier kParametersKey { "parameters" };
+const juce::Identifier kPresetsKey { "presets" };
+
+const char* const kUserDescription = "User preset";
+
+// Releases the processor's block lock on every way out of the scope that took it.
+struct ProcessingLockRelease
+{
+    std::atomic<int>& lock;
+    ~ProcessingLockRelease() { lock.store (0); }
+};
+
+juce::String makeUserId()
+{
+    const auto value = static_cast<juce::uint32> (juce::Random::getSystemRandom().nextInt());
+    return juce::String::toHexString (value).paddedLeft ('0', 8).substring (0, 8);
+}
+
+juce::var makeBankObject (const juce::Array<juce::var>& bank)
+{
+    auto* root = new juce::DynamicObject();
+    root->setProperty (kPresetsKey, juce::var (bank));
+    return juce::var (root);
+}
+
+// The new text goes to a hidden file beside the target and is renamed over it only when it was
+// written completely, so a full disk or a crash never leaves half a bank behind.
+bool replaceFileContents (const juce::File& target, const juce::String& text)
+{
+    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
+
+    {
+        juce::FileOutputStream out (temporary.getFile());
+
+        if (! out.openedOk() || ! out.writeText (text, false, false, "\r\n"))
+            return false;
+
+        out.flush();
+
+        if (out.getStatus().failed())
+            return false;
+    }
+
+    return temporary.overwriteTargetFileWithTemporary();
+}
+} // namespace
+
+PresetManager::PresetManager (SynthAudioProcessor& processorToControl)
+    : processor (processorToControl)
+{
+    const juce::String systemText (juce::CharPointer_UTF8 (BinaryData::synth_presets_system_json),
+                                   static_cast<size_t> (BinaryData::synth_presets_system_jsonSize));
+    appendBank (juce::JSON::parse (systemText));
+    systemCount = presets.size();
+
+    loadUserPresets();
+}
+
+PresetManager::~PresetManager()
+{
+    stopTimer();
+}
+
+//==============================================================================
+void PresetManager::loadPreset (int index)
+{
+    takeRestoredId();
+
+    if (! juce::isPositiveAndBelow (index, presets.size()))
+        return;
+
+    setCurrentIndex (index);
+
+    // The entries are never changed in place, so sharing the record with the list is a copy.
+    juce::var preset = presets.getReference (index);
+
+    {
+        const juce::SpinLock::ScopedLockType lock (stateLock);
+
+        // A change that is already waiting keeps its start time, so clicking through presets
+        // cannot postpone the stall fallback for ever.
+        if (pendingPreset.isVoid())
+            pendingSinceMs = juce::Time::getMillisecondCounterHiRes();
+
+        std::swap (pendingPreset, preset);
+    }
+
+    processor.beginPresetTransition();
+    timerCallback();
+
+    if (hasPendingPreset())
+        startTimer (kTickMs);
+}
+
+void PresetManager::timerCallback()
+{
+    takeRestoredId();
+
+    bool pending = false;
+    double pendingSince = 0.0;
+
+    {
+        const juce::SpinLock::ScopedLockType lock (stateLock);
+        pending = ! pendingPreset.isVoid();
+        pendingSince = pendingSinceMs;
+    }
+
+    if (! pending)
+    {
+        stopTimerUnlessWorkArrived();
+        return;
+    }
+
+    const bool stalled = juce::Time::getMillisecondCounterHiRes() - pendingSince >= kStallTimeoutMs;
+
+    if (! processor.isPresetTransitionSilent() && ! stalled)
+        return;
+
+    int expected = 0;
+
+    if (! processor.processingLock.compare_exchange_strong (expected, 1))
+        return;
+
+    const ProcessingLockRelease release { processor.processingLock };
+
+    juce::var preset;
+
+    {
+        const juce::SpinLock::ScopedLockType lock (stateLock);
+        std::swap (preset, pendingPreset);
+    }
+
+    // A void preset here was cancelled by a restored state, which already asked for the fade-in.
+    if (! preset.isVoid())
+    {
+        applyPreset (preset);
+        processor.finishPresetTransition();
+    }
+
+    stopTimerUnlessWorkArrived();
+}
+
+void PresetManager::applyPreset (const juce::var& preset)
+{
+    auto* values = preset.getProperty (kParametersKey, {}).getDynamicObject();
+
+    if (values == nullptr)
+        return;
+
+    const bool keepArp = processor.arpLocked.load();
+
+    for (auto* parameter : processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+
+        if (ranged == nullptr)
+            continue;
+
+        const auto& id = ranged->getParameterID();
+
+        if (keepArp && SynthAudioProcessor::isArpParameterId (id))
+            continue;
+
+        const juce::Identifier key (id);
+        float target = ranged->getDefaultValue();
+
+        if (values->hasProperty (key))
+        {
+            // Values outside the range (hand-edited files, older banks) land on its nearest end.
+            const auto stored = ranged->convertTo0to1 (static_cast<float> (values->getProperty (key)));
+
+            if (! std::isnan (stored))
+                target = juce::jlimit (0.0f, 1.0f, stored);
+        }
+
+        if (! (target == ranged->getValue()))
+            ranged->setValueNotifyingHost (target);
+    }
+
+    processor.resetPerformanceForPreset();
+}
+
+//==============================================================================
+void PresetManager::restoreCurrentId (const juce::String& id)
+{
+    juce::String recorded (id);
+    juce::String shownId (id);
+    juce::var dropped;
+
+    {
+        const juce::SpinLock::ScopedLockType lock (stateLock);
+        std::swap (restoredId, recorded);
+        std::swap (currentId, shownId);
+        std::swap (dropped, pendingPreset);
+        restoreWaiting = true;
+    }
+
+    // The strings and the dropped preset are released here, outside the lock.
+    if (! dropped.isVoid())
+        processor.finishPresetTransition();
+
+    // Without a message loop there is no other thread to hand the rest to.
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr
+        || juce::MessageManager::existsAndIsCurrentThread())
+        takeRestoredId();
+    else
+        startTimer (kTickMs);
+}
+
+void PresetManager::takeRestoredId()
+{
+    juce::String id;
+
+    {
+        const juce::SpinLock::ScopedLockType lock (stateLock);
+
+        if (! restoreWaiting)
+            return;
+
+        restoreWaiting = false;
+        std::swap (id, restoredId);
+    }
+
+    const int index = indexOfId (id);
+    currentIsUser = index >= systemCount;
+    setCurrentIndex (index);
+}
+
+juce::String PresetManager::getCurrentPresetId() const
+{
+    const juce::SpinLock::ScopedLockType lock (stateLock);
+    return currentId;
+}
+
+void PresetManager::setCurrentIndex (int index)
+{
+    currentIndex = index;
+    juce::String id = juce::isPositiveAndBelow (index, ids.size()) ? ids[index] : juce::String();
+
+    const juce::SpinLock::ScopedLockType lock (stateLock);
+
+    // A state restored since the message thread last looked wins: it is the newer event.
+    if (! restoreWaiting)
+        std::swap (currentId, id);
+}
+
+void PresetManager::processorPrepared()
+{
+    if (hasPendingPreset())
+        processor.beginPresetTransition();
+}
+
+bool PresetManager::hasPendingPreset() const
+{
+    const juce::SpinLock::ScopedLockType lock (stateLock);
+    return ! pendingPreset.isVoid();
+}
+
+void PresetManager::stopTimerUnlessWorkArrived()
+{
+    stopTimer();
+
+    // Another thread may have queued work and started the timer just before it was stopped.
+    bool moreToDo = false;
+
+    {
+        const juce::SpinLock::ScopedLockType lock (stateLock);
+        moreToDo = restoreWaiting || ! pendingPreset.isVoid();
+    }
+
+    if (moreToDo)
+        startTimer (kTickMs);
+}
+
+int PresetManager::indexOfId (const juce::String& id) const
+{
+    return id.isEmpty() ? -1 : ids.indexOf (id);
+}
+
+//==============================================================================
+juce::var PresetManager::buildPresetData() const
+{
+    auto* values = new juce::DynamicObject();
+
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            if (auto* raw = processor.apvts.getRawParameterValue (ranged->getParameterID()))
+                values->setProperty (juce::Identifier (ranged->getParameterID()),
+                                     static_cast<double> (raw->load()));
+
+    auto* record = new juce::DynamicObject();
+    record->setProperty (kVersionKey, kPresetVersion);
+    record->setProperty (kParametersKey, juce::var (values));
+    return juce::var (record);
+}
+
+int PresetManager::saveUserPreset (const juce::String& name)
+{
+    takeRestoredId();
+
+    auto record = buildPresetData();
+    const auto id = makeUserId();
+    auto* object = record.getDynamicObject();
+    object->setProperty (kIdKey, id);
+    object->setProperty (kNameKey, name);
+    object->setProperty (kDescriptionKey, kUserDescription);
+
+    juce::Array<juce::var> bank;
+
+    if (! readUserBank (bank))
+        return -1;
+
+    bank.add (record);
+
+    if (! writeUserBank (bank))
+        return -1;
+
+    const int index = indexOfId (id);
+    setCurrentIndex (index);
+    return index;
+}
+
+bool PresetManager::overwriteUserPreset (const juce::String& id, const juce::String& name)
+{
+    takeRestoredId();
+
+    if (id.isEmpty() || juce::isPositiveAndBelow (ids.indexOf (id), systemCount))
+        return false;
+
+    juce::Array<juce::var> bank;
+
+    if (! readUserBank (bank) || bank.isEmpty())
+        return false;
+
+    for (auto& entry : bank)
+    {
+        if (entry.getProperty (kIdKey, {}).toString() != id)
+            continue;
+
+        auto record = buildPresetData();
+        auto* object = record.getDynamicObject();
+        object->setProperty (kIdKey, id);
+        object->setProperty (kNameKey, name);
+        object->setProperty (kDescriptionKey, kUserDescription);
+        entry = record;
+        return writeUserBank (bank);
+    }
+
+    return false;
+}
+
+bool PresetManager::deleteUserPreset (const juce::String& id)
+{
+    takeRestoredId();
+
+    if (id.isEmpty() || juce::isPositiveAndBelow (ids.indexOf (id), systemCount))
+        return false;
+
+    juce::Array<juce::var> bank;
+
+    if (! readUserBank (bank) || bank.isEmpty())
+        return false;
+
+    for (int i = 0; i < bank.size(); ++i)
+    {
+        if (bank.getReference (i).getProperty (kIdKey, {}).toString() == id)
+        {
+            bank.remove (i);
+            return writeUserBank (bank);
+        }
+    }
+
+    return false;
+}
+
+//==============================================================================
+void PresetManager::reloadUserPresets()
+{
+    takeRestoredId();
+
+    const auto remembered = juce::isPositiveAndBelow (currentIndex, ids.size()) ? ids[currentIndex]
+                                                                              : juce::String();
+
+    const int userCount = presets.size() - systemCount;
+    presets.removeRange (systemCount, userCount);
+    names.removeRange (systemCount, userCount);
+    ids.removeRange (systemCount, userCount);
+
+    loadUserPresets();
+    setCurrentIndex (indexOfId (remembered));
+}
+
+void PresetManager::loadUserPresets()
+{
+    const auto file = getUserPresetFile();
+
+    if (file.existsAsFile())
+        appendBank (juce::JSON::parse (file.loadFileAsString()));
+}
+
+void PresetManager::appendBank (const juce::var& bank)
+{
+    if (bank.getDynamicObject() == nullptr)
+        return;
+
+    const auto* list = bank.getProperty (kPresetsKey, {}).getArray();
+
+    if (list == nullptr)
+        return;
+
+    for (const auto& entry : *list)
+    {
+        presets.add (entry);
+        names.add (entry.getProperty (kNameKey, "Preset").toString());
+        ids.add (entry.getProperty (kIdKey, {}).toString());
+    }
+}
+
+bool PresetManager::readUserBank (juce::Array<juce::var>& bank) const
+{
+    const auto file = getUserPresetFile();
+
+    // Anything at the path that is not a readable bank (a folder, a damaged file) is refused, so
+    // it is never replaced by a bank that lacks the user's presets.
+    if (! file.exists())
+        return true;
+
+    const auto parsed = juce::JSON::parse (file.loadFileAsString());
+
+    if (parsed.getDynamicObject() == nullptr)
+        return false;
+
+    const auto* list = parsed.getProperty (kPresetsKey, {}).getArray();
+
+    if (list == nullptr)
+        return false;
+
+    bank = *list;
+    return true;
+}
+
+bool PresetManager::writeUserBank (const juce::Array<juce::var>& bank)
+{
+    const auto file = getUserPresetFile();
+
+    if (file.getParentDirectory().createDirectory().failed())
+        return false;
+
+    const auto text = juce::JSON::toString (makeBankObject (bank), false, kMaxDecimalPlaces);
+
+    if (! replaceFileContents (file, text))
+        return false;
+
+    reloadUserPresets();
+    return true;
+}
+
+juce::File PresetManager::getUserPresetFile() const
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile ("VantrelAudio")
+        .getChildFile ("Morvala")
+        .getChildFile ("synth_presets_user.json");
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+class SynthAudioProcessor;
+
+// Keeps the read-only system bank and the user's bank, and changes the sound from one preset to
+// another without clicks: the processor fades to silence, the preset is applied while the audio
+// block is locked out, and the processor fades back in.
+//
+// Everything runs on the message thread except restoreCurrentId(), getCurrentPresetId() and
+// processorPrepared(), which the host may call from its own threads. Those only touch the few
+// values guarded by stateLock; the message thread does the rest on its next tick.
+class PresetManager : private juce::Timer
+{
+public:
+    explicit PresetManager (SynthAudioProcessor& processorToControl);
+    ~PresetManager() override;
+
+    // Starts a click-free change to the entry at index; an index outside the list is ignored.
+    void loadPreset (int index);
+
+    // Any thread. Marks the preset of a restored plug-in state as current and drops a pending
+    // change; no parameter is touched, since the restored state already holds the values.
+    void restoreCurrentId (const juce::String& id);
+
+    // Any thread. The id of the current preset, empty when there is none.
+    juce::String getCurrentPresetId() const;
+
+    // Any thread; the processor calls it at the end of prepareToPlay. Preparing resets the
+    // processor's fade, so a change still waiting asks for the fade-out again.
+    void processorPrepared();
+
+    juce::var buildPresetData() const;
+
+    // Each returns -1 or false when the user file could not be read or written; a user file
+    // that exists but does not parse as a bank is never overwritten.
+    int saveUserPreset (const juce::String& name);
+    bool overwriteUserPreset (const juce::String& id, const juce::String& name);
+    bool deleteUserPreset (const juce::String& id);
+
+    void reloadUserPresets();
+    bool readUserBank (juce::Array<juce::var>& bank) const;
+    bool writeUserBank (const juce::Array<juce::var>& bank);
+    juce::File getUserPresetFile() const;
+
+    const juce::StringArray& getNames() const noexcept { return names; }
+    const juce::StringArray& getIds() const noexcept { return ids; }
+    int getSystemCount() const noexcept { return systemCount; }
+    int getCurrentIndex() const noexcept { return currentIndex; }
+    int indexOfId (const juce::String& id) const;
+
+    // True when the current preset is a user preset; the editor sets it when the user picks,
+    // saves or overwrites one, and reads it to open the browser on the user section.
+    std::atomic<bool> currentIsUser { false };
+
+private:
+    void timerCallback() override;
+    void applyPreset (const juce::var& preset);
+    void loadUserPresets();
+    void appendBank (const juce::var& bank);
+
+    void takeRestoredId();
+    void setCurrentIndex (int index);
+    void stopTimerUnlessWorkArrived();
+    bool hasPendingPreset() const;
+
+    // Guarded by stateLock: the preset waiting to be applied (void when none) and when it began.
+    juce::var pendingPreset;
+    double pendingSinceMs = 0.0;
+
+    SynthAudioProcessor& processor;
+    juce::Array<juce::var> presets;
+    juce::StringArray names;
+    juce::StringArray ids;
+    int systemCount = 0;
+    int currentIndex = -1;
+
+    // Held for a few instructions only (swaps of strings and vars), never on the audio thread.
+    mutable juce::SpinLock stateLock;
+    juce::String currentId;    // guarded: what getCurrentPresetId reports
+    juce::String restoredId;   // guarded: the id of a restored state, for the message thread
+    bool restoreWaiting = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
+};

@@ -1,0 +1,335 @@
+// The processor's block as a host drives it: the try-lock and its MIDI queue, the controllers,
+// the preset-transition fade, the tempo, the LFO clock, the output stage and real-time safety.
+#include "support/AllocationCounter.h"
+#include "support/ProcessorFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using namespace test;
+
+// Sounds a constant level while it plays a note, so the output stage has something to shape.
+class ConstantVoice : public juce::SynthesiserVoice
+{
+public:
+    explicit ConstantVoice (float levelToPlay) : level (levelToPlay) {}
+    bool canPlaySound (juce::SynthesiserSound*) override { return true; }
+    void startNote (int, float, juce::SynthesiserSound*, int) override {}
+    void stopNote (float, bool) override { clearCurrentNote(); }
+    void pitchWheelMoved (int) override {}
+    void controllerMoved (int, int) override {}
+    void renderNextBlock (juce::AudioBuffer<float>& out, int start, int n) override
+    {
+        if (isVoiceActive())
+            for (int ch = 0; ch < out.getNumChannels(); ++ch)
+                for (int i = start; i < start + n; ++i)
+                    out.addSample (ch, i, level);
+    }
+    float level;
+};
+
+juce::MidiBuffer noteOn (int note, int sample = 0, int channel = 1)
+{
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (channel, note, (juce::uint8) 100), sample);
+    return midi;
+}
+
+bool isPlaying (SynthAudioProcessor& processor, int note)
+{
+    for (int i = 0; i < processor.synth.getNumVoices(); ++i)
+        if (processor.synth.getVoice (i)->getCurrentlyPlayingNote() == note)
+            return true;
+    return false;
+}
+
+// Replaces the voices with one that sounds a steady level, so gains can be read off the output.
+void useConstantVoice (SynthAudioProcessor& processor, float level)
+{
+    processor.synth.clearVoices();
+    processor.synth.addVoice (new ConstantVoice (level));
+    test::setParameter (processor, "outputVolume", 1.0f);
+}
+
+class ProcessorBlock : public testing::Test
+{
+protected:
+    std::unique_ptr<SynthAudioProcessor> processor = makePreparedProcessor();
+};
+
+//==============================================================================
+TEST_F (ProcessorBlock, BlockDuringHeldLockIsSilentAndItsNotesStartTheNextBlock)
+{
+    processor->processingLock = 1;
+    useConstantVoice (*processor, 0.5f);
+    auto held = renderBlock (*processor, kBlockSize, noteOn (60, 100));
+    EXPECT_EQ (held.getMagnitude (0, kBlockSize), 0.0f);
+    EXPECT_FALSE (isPlaying (*processor, 60));
+
+    processor->processingLock = 0;
+    auto next = renderBlock (*processor, kBlockSize);
+    EXPECT_TRUE (isPlaying (*processor, 60));
+    EXPECT_GT (std::abs (next.getSample (0, 0)), 0.0f) << "the queued note sounds from the first sample";
+}
+
+TEST_F (ProcessorBlock, QueueOverflowResetsAndLeavesNoNoteSounding)
+{
+    renderBlock (*processor, kBlockSize, noteOn (40));
+    ASSERT_TRUE (isPlaying (*processor, 40));
+
+    processor->processingLock = 1;
+    juce::MidiBuffer burst;
+    for (int i = 0; i < 257; ++i)
+        burst.addEvent (juce::MidiMessage::noteOn (1, 20 + (i % 100), (juce::uint8) 90), i % kBlockSize);
+    renderBlock (*processor, kBlockSize, burst);
+    // More arrives after the loss: it must not survive the reset either.
+    renderBlock (*processor, kBlockSize, noteOn (90));
+    processor->processingLock = 0;
+
+    renderBlock (*processor, kBlockSize);
+    EXPECT_EQ (countActiveVoices (*processor), 0);
+}
+
+TEST_F (ProcessorBlock, SysExDuringHeldLockResetsAndIsNotQueued)
+{
+    renderBlock (*processor, kBlockSize, noteOn (40));
+    ASSERT_TRUE (isPlaying (*processor, 40));
+
+    processor->processingLock = 1;
+    const juce::uint8 sysex[] = { 0x7d, 0x01, 0x02, 0x03 };
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::createSysExMessage (sysex, (int) sizeof (sysex)), 0);
+    midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90), 1);
+    renderBlock (*processor, kBlockSize, midi);
+    processor->processingLock = 0;
+
+    renderBlock (*processor, kBlockSize);
+    EXPECT_FALSE (isPlaying (*processor, 40)) << "the reset stopped the old note";
+    EXPECT_TRUE (isPlaying (*processor, 64)) << "the short event after the SysEx was queued";
+}
+
+//==============================================================================
+struct ParameterChangeRecorder : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { changed.insert (index); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    std::set<int> changed;
+};
+
+TEST_F (ProcessorBlock, ControllersMoveTheirParametersOnAnyChannelAndTellTheHost)
+{
+    ParameterChangeRecorder recorder;
+    processor->addListener (&recorder);
+
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (7, 74, 0), 0);
+    midi.addEvent (juce::MidiMessage::controllerEvent (3, 70, 127), 10);
+    midi.addEvent (juce::MidiMessage::controllerEvent (16, 71, 127), 20);
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 73, 127), 30);
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 75, 0), 40);
+    renderBlock (*processor, kBlockSize, midi);
+    processor->removeListener (&recorder);
+
+    EXPECT_FLOAT_EQ (getParameter (*processor, "f1Cutoff"), 20.0f);
+    for (auto id : { "osc1Wave", "osc2Wave", "osc3Wave" })
+        EXPECT_FLOAT_EQ (getParameter (*processor, id), 1.0f) << id;
+    EXPECT_FLOAT_EQ (getParameter (*processor, "f1Resonance"), 1.5f);
+    EXPECT_FLOAT_EQ (getParameter (*processor, "f1Attack"), 2.0f);
+    EXPECT_FLOAT_EQ (getParameter (*processor, "f1Decay"), 0.001f);
+
+    auto indexOf = [this] (const char* id) { return processor->apvts.getParameter (id)->getParameterIndex(); };
+    for (auto id : { "f1Cutoff", "osc1Wave", "osc2Wave", "osc3Wave", "f1Resonance" })
+        EXPECT_EQ (recorder.changed.count (indexOf (id)), 1u) << id;
+}
+
+TEST_F (ProcessorBlock, ModWheelAlsoDrivesCutoff)
+{
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 1, 127), 0);
+    renderBlock (*processor, kBlockSize, midi);
+    EXPECT_FLOAT_EQ (getParameter (*processor, "f1Cutoff"), 20000.0f);
+}
+
+//==============================================================================
+TEST_F (ProcessorBlock, PresetTransitionFadesLinearlyToSilenceWithinTenMillisecondsAndBack)
+{
+    useConstantVoice (*processor, 0.5f);
+    renderBlock (*processor, kBlockSize, noteOn (60));
+    auto steady = renderBlock (*processor, kBlockSize);
+    const float level = steady.getSample (0, kBlockSize - 1);
+    ASSERT_GT (level, 0.4f);
+
+    processor->beginPresetTransition();
+    EXPECT_FALSE (processor->isPresetTransitionSilent());
+    const int rampSamples = (int) (kSampleRate * 0.01);
+    auto fade = render (*processor, rampSamples + 64, 64);
+
+    // Linear: equal steps from the level to zero over the ramp.
+    const float step = level / (float) rampSamples;
+    for (int i = 1; i < rampSamples; ++i)
+        EXPECT_NEAR (fade.getSample (0, i - 1) - fade.getSample (0, i), step, 1.0e-4f) << "sample " << i;
+    EXPECT_EQ (fade.getSample (0, rampSamples), 0.0f);
+    EXPECT_TRUE (processor->isPresetTransitionSilent());
+
+    processor->finishPresetTransition();
+    auto back = render (*processor, rampSamples + 64, 64);
+    EXPECT_NEAR (back.getSample (0, 0), step, 1.0e-4f);
+    EXPECT_NEAR (back.getSample (0, rampSamples / 2), level * 0.5f, 2.0f * step);
+    EXPECT_FLOAT_EQ (back.getSample (0, rampSamples + 10), level);
+    EXPECT_FALSE (processor->isPresetTransitionSilent());
+}
+
+TEST_F (ProcessorBlock, UnpreparedOrReleasedProcessorCountsAsSilent)
+{
+    SynthAudioProcessor unprepared;
+    EXPECT_TRUE (unprepared.isPresetTransitionSilent());
+
+    EXPECT_FALSE (processor->isPresetTransitionSilent());
+    processor->releaseResources();
+    EXPECT_TRUE (processor->isPresetTransitionSilent());
+}
+
+TEST_F (ProcessorBlock, PanicWaitsForTheFadeInWhileSilentButActsAtOnceDuringTheFadeOut)
+{
+    renderBlock (*processor, kBlockSize, noteOn (50));
+    processor->beginPresetTransition();
+    render (*processor, 1024);
+    ASSERT_TRUE (processor->isPresetTransitionSilent());
+
+    processor->panic();
+    renderBlock (*processor, kBlockSize);
+    EXPECT_TRUE (isPlaying (*processor, 50)) << "silent blocks skip the voices and the reset";
+    processor->finishPresetTransition();
+    renderBlock (*processor, kBlockSize);
+    EXPECT_FALSE (isPlaying (*processor, 50));
+
+    renderBlock (*processor, kBlockSize, noteOn (52));
+    processor->beginPresetTransition();
+    renderBlock (*processor, 64);
+    processor->panic();
+    renderBlock (*processor, 64);
+    EXPECT_FALSE (isPlaying (*processor, 52));
+}
+
+//==============================================================================
+struct FixedTempoPlayHead : juce::AudioPlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm (bpm);
+        return info;
+    }
+    double bpm = 120.0;
+};
+
+TEST_F (ProcessorBlock, HostTempoIsFollowedAndNonsenseKeepsTheLastOne)
+{
+    FixedTempoPlayHead playHead;
+    processor->setPlayHead (&playHead);
+
+    playHead.bpm = 90.0;
+    renderBlock (*processor, kBlockSize);
+    EXPECT_DOUBLE_EQ (processor->sharedDisplayRecord.bpm, 90.0);
+
+    for (double nonsense : { 0.0, -10.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity() })
+    {
+        playHead.bpm = nonsense;
+        renderBlock (*processor, kBlockSize);
+        EXPECT_DOUBLE_EQ (processor->sharedDisplayRecord.bpm, 90.0) << nonsense;
+    }
+    processor->setPlayHead (nullptr);
+}
+
+TEST_F (ProcessorBlock, SyncedLfoClockFollowsTheTempoAndFreeOnesTheirSpeed)
+{
+    FixedTempoPlayHead playHead;
+    playHead.bpm = 120.0;
+    processor->setPlayHead (&playHead);
+    setParameter (*processor, "lfo1Sync", 1.0f);
+    setParameter (*processor, "lfo1Rate", 6.0f); // one bar per cycle: 0.5 Hz at 120 BPM
+    setParameter (*processor, "lfo2Sync", 0.0f);
+    setParameter (*processor, "lfo2Speed", 5.0f);
+    setParameter (*processor, "lfo3Speed", 0.05f);
+
+    renderBlock (*processor, kBlockSize);
+    const auto& clock = processor->sharedLfoClock;
+    EXPECT_NEAR (clock.increment[0] * kSampleRate, 0.5, 1.0e-9);
+    EXPECT_NEAR (clock.increment[1] * kSampleRate, 5.0, 1.0e-4);
+    EXPECT_NEAR (clock.increment[2] * kSampleRate, 0.05, 1.0e-4);
+    EXPECT_NEAR (clock.phase[0], 0.5 / kSampleRate * kBlockSize, 1.0e-12);
+    EXPECT_DOUBLE_EQ (clock.displayPhase[0], clock.phase[0]);
+
+    const double before = clock.phase[1];
+    renderBlock (*processor, 0);
+    EXPECT_DOUBLE_EQ (clock.phase[1], before) << "an empty block moves no LFO";
+    processor->setPlayHead (nullptr);
+}
+
+//==============================================================================
+TEST_F (ProcessorBlock, NonFiniteSamplesNeverReachTheHost)
+{
+    useConstantVoice (*processor, std::numeric_limits<float>::quiet_NaN());
+    auto out = renderBlock (*processor, kBlockSize, noteOn (60));
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < kBlockSize; ++i)
+            ASSERT_TRUE (std::isfinite (out.getSample (ch, i)));
+    EXPECT_TRUE (processor->effectsResetRequest.load()) << "the stages start again from silence";
+}
+
+TEST_F (ProcessorBlock, OutputNeverExceedsTheLimiterCeiling)
+{
+    useConstantVoice (*processor, 4.0f);
+    renderBlock (*processor, kBlockSize, noteOn (60));
+    auto out = render (*processor, 4096);
+    EXPECT_LE (out.getMagnitude (0, 4096), 0.891f);
+}
+
+TEST_F (ProcessorBlock, MonoOutputBusRenders)
+{
+    juce::AudioBuffer<float> mono (1, kBlockSize);
+    auto midi = noteOn (60);
+    processor->processBlock (mono, midi);
+    EXPECT_TRUE (isPlaying (*processor, 60));
+}
+
+//==============================================================================
+TEST_F (ProcessorBlock, AudioThreadNeverAllocatesAfterPrepare)
+{
+    juce::AudioBuffer<float> buffer (2, kBlockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+
+    // Warm the processor up once so lazily built framework state is not counted.
+    processor->processBlock (buffer, midi);
+
+    ScopedAllocationCount count;
+    for (int block = 0; block < 64; ++block)
+    {
+        midi.clear();
+        if (block % 4 == 0)
+            for (int n = 0; n < 8; ++n)
+                midi.addEvent (juce::MidiMessage::noteOn (1 + n % 3, 40 + n * 5 + block % 7, (juce::uint8) 100), n * 16);
+        if (block % 4 == 2)
+            for (int n = 0; n < 8; ++n)
+                midi.addEvent (juce::MidiMessage::noteOff (1 + n % 3, 40 + n * 5 + (block - 2) % 7), n * 16);
+        if (block % 8 == 1)
+            midi.addEvent (juce::MidiMessage::controllerEvent (2, 74, block), 5);
+        if (block == 20)
+            processor->beginPresetTransition();
+        if (block == 30)
+            processor->finishPresetTransition();
+        if (block == 40)
+            processor->panic();
+        if (block == 44)
+            processor->processingLock = 1;
+        if (block == 46)
+            processor->processingLock = 0;
+        processor->processBlock (buffer, midi);
+    }
+    EXPECT_EQ (count.allocations(), 0);
+}
+} // namespace

@@ -1,0 +1,163 @@
+// The plug-in state a host stores with its project: what it holds, and what a restore accepts.
+#include "support/ProcessorFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace test;
+
+juce::MemoryBlock saveState (SynthAudioProcessor& processor)
+{
+    juce::MemoryBlock block;
+    processor.getStateInformation (block);
+    return block;
+}
+
+void restoreState (SynthAudioProcessor& processor, const juce::MemoryBlock& block)
+{
+    processor.setStateInformation (block.getData(), (int) block.getSize());
+}
+
+std::map<juce::String, float> allValues (const SynthAudioProcessor& processor)
+{
+    std::map<juce::String, float> values;
+    for (auto* p : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+            values[ranged->getParameterID()] = ranged->convertFrom0to1 (ranged->getValue());
+    return values;
+}
+
+juce::MemoryBlock stateFromXml (const juce::XmlElement& xml)
+{
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (xml, block);
+    return block;
+}
+
+TEST (PluginState, RandomValuesOnEveryParameterSurviveSaveAndRestore)
+{
+    juce::Random random (1234);
+    SynthAudioProcessor source;
+    for (auto* p : source.getParameters())
+        p->setValueNotifyingHost (random.nextFloat());
+    source.voiceLimit = 7;
+    source.standaloneTempo = 97.5;
+
+    SynthAudioProcessor restored;
+    restoreState (restored, saveState (source));
+
+    const auto expected = allValues (source);
+    const auto actual = allValues (restored);
+    ASSERT_EQ (expected.size(), 161u);
+    for (const auto& [id, value] : expected)
+        EXPECT_FLOAT_EQ (actual.at (id), value) << id;
+    EXPECT_EQ (restored.voiceLimit.load(), 7);
+    EXPECT_DOUBLE_EQ (restored.standaloneTempo.load(), 97.5);
+}
+
+TEST (PluginState, XmlRootCarriesThePerformanceSettingsAndVersion)
+{
+    SynthAudioProcessor processor;
+    processor.voiceLimit = 5;
+    processor.standaloneTempo = 133.0;
+    const auto block = saveState (processor);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->hasTagName ("PARAMETERS"));
+    EXPECT_EQ (xml->getIntAttribute ("voiceLimit"), 5);
+    EXPECT_DOUBLE_EQ (xml->getDoubleAttribute ("standaloneTempo"), 133.0);
+    EXPECT_TRUE (xml->hasAttribute ("presetId"));
+    EXPECT_EQ (xml->getIntAttribute ("version"), 2);
+    EXPECT_EQ (xml->getNumChildElements(), 161);
+}
+
+struct PerformanceCase
+{
+    const char* voiceLimit;
+    const char* tempo;
+    int expectedLimit;
+    double expectedTempo;
+};
+
+class PerformanceSettingsRestore : public testing::TestWithParam<PerformanceCase> {};
+
+TEST_P (PerformanceSettingsRestore, AreClampedOrDefaulted)
+{
+    const auto& c = GetParam();
+    SynthAudioProcessor processor;
+    processor.voiceLimit = 3;
+    processor.standaloneTempo = 99.0;
+
+    juce::XmlElement xml ("PARAMETERS");
+    if (c.voiceLimit != nullptr)
+        xml.setAttribute ("voiceLimit", c.voiceLimit);
+    if (c.tempo != nullptr)
+        xml.setAttribute ("standaloneTempo", c.tempo);
+    restoreState (processor, stateFromXml (xml));
+
+    EXPECT_EQ (processor.voiceLimit.load(), c.expectedLimit);
+    EXPECT_DOUBLE_EQ (processor.standaloneTempo.load(), c.expectedTempo);
+}
+
+INSTANTIATE_TEST_SUITE_P (Cases, PerformanceSettingsRestore,
+                          testing::Values (PerformanceCase { "40", "10", 16, 20.0 },
+                                           PerformanceCase { "0", "1000", 1, 300.0 },
+                                           PerformanceCase { nullptr, nullptr, 16, 120.0 },
+                                           PerformanceCase { "9", "64.5", 9, 64.5 }));
+
+TEST (PluginState, BlobsThatAreNotOurStateChangeNothing)
+{
+    SynthAudioProcessor processor;
+    test::setParameter (processor, "f1Cutoff", 555.0f);
+    processor.voiceLimit = 4;
+    const auto before = allValues (processor);
+
+    const char notXml[] = "this is not a state";
+    processor.setStateInformation (notXml, (int) sizeof (notXml));
+
+    juce::XmlElement other ("SOMETHING_ELSE");
+    other.setAttribute ("voiceLimit", 12);
+    restoreState (processor, stateFromXml (other));
+
+    EXPECT_EQ (allValues (processor), before);
+    EXPECT_EQ (processor.voiceLimit.load(), 4);
+}
+
+TEST (PluginState, UnknownParameterIdsAreIgnored)
+{
+    SynthAudioProcessor source;
+    test::setParameter (source, "f1Cutoff", 321.0f);
+    const auto block = saveState (source);
+    auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    auto* stray = xml->createNewChildElement ("PARAM");
+    stray->setAttribute ("id", "stepMod1Rate");
+    stray->setAttribute ("value", 3.0);
+
+    SynthAudioProcessor restored;
+    restoreState (restored, stateFromXml (*xml));
+    EXPECT_FLOAT_EQ (getParameter (restored, "f1Cutoff"), 321.0f);
+    EXPECT_FALSE (restored.apvts.state.getChildWithProperty ("id", "stepMod1Rate").isValid());
+}
+
+TEST (PluginState, RandomAndTruncatedBlobsNeverCrash)
+{
+    SynthAudioProcessor source;
+    const auto good = saveState (source);
+    SynthAudioProcessor processor;
+    juce::Random random (99);
+
+    for (int length = 0; length < (int) good.getSize(); length += 97)
+        processor.setStateInformation (good.getData(), length);
+
+    for (int trial = 0; trial < 200; ++trial)
+    {
+        juce::MemoryBlock noise ((size_t) random.nextInt (600));
+        random.fillBitsRandomly (noise.getData(), noise.getSize());
+        if (trial % 2 == 0 && noise.getSize() >= 8)
+            std::memcpy (noise.getData(), good.getData(), 8); // a valid header over garbage
+        processor.setStateInformation (noise.getData(), (int) noise.getSize());
+    }
+    EXPECT_EQ (processor.getParameters().size(), 161);
+}
+} // namespace
