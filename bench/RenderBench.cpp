@@ -2,8 +2,9 @@
 // faster than real time it renders and what one second of audio costs in CPU time.
 //
 //   morvala_bench [--rate 48000] [--block 256] [--seconds 10] [--pattern chord|phrase|idle]
-//                 [--voices 16]
+//                 [--voices 16] [--preset "BASS - Bumblebee" | --preset 3fae9aea]
 #include "processor/PluginProcessor.h"
+#include "processor/PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -21,6 +22,7 @@ struct Options
     double seconds = 10.0;
     juce::String pattern = "chord";
     int voices = 16;
+    juce::String preset;
 };
 
 Options parse (const juce::StringArray& args)
@@ -35,6 +37,7 @@ Options parse (const juce::StringArray& args)
         else if (key == "--seconds") o.seconds = value.getDoubleValue();
         else if (key == "--pattern") o.pattern = value;
         else if (key == "--voices") o.voices = value.getIntValue();
+        else if (key == "--preset") o.preset = value;
     }
     o.blockSize = juce::jlimit (1, 8192, o.blockSize);
     o.voices = juce::jlimit (0, 16, o.voices);
@@ -95,6 +98,20 @@ int main (int argc, char** argv)
     const auto options = parse (juce::StringArray (argv, argc));
 
     auto processor = std::make_unique<SynthAudioProcessor>();
+    if (options.preset.isNotEmpty())
+    {
+        // Before prepareToPlay a preset applies at once.
+        auto& presets = processor->getPresetManager();
+        int index = presets.indexOfId (options.preset);
+        if (index < 0)
+            index = presets.getNames().indexOf (options.preset);
+        if (index < 0)
+        {
+            std::fprintf (stderr, "no preset with id or name \"%s\"\n", options.preset.toRawUTF8());
+            return 1;
+        }
+        presets.loadPreset (index);
+    }
     processor->setRateAndBufferSizeDetails (options.sampleRate, options.blockSize);
     processor->prepareToPlay (options.sampleRate, options.blockSize);
 
@@ -117,6 +134,7 @@ int main (int argc, char** argv)
     const auto cpu = cpuSeconds() - cpuStart;
     const auto wall = std::chrono::duration<double> (std::chrono::steady_clock::now() - wallStart).count();
 
+    std::printf ("preset %s\n", options.preset.isEmpty() ? "(initial)" : options.preset.toRawUTF8());
     std::printf ("pattern %s, %d voices, %.0f Hz, block %d, %.1f s of audio\n",
                  options.pattern.toRawUTF8(), options.voices, options.sampleRate, options.blockSize, options.seconds);
     std::printf ("real-time factor     %10.1f x\n", options.seconds / std::max (wall, 1.0e-9));
