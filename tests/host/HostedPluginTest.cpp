@@ -2,6 +2,8 @@
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace
@@ -46,6 +48,13 @@ protected:
         juce::String error;
         instance = format.createInstanceFromDescription (*description, 48000.0, 512, error).release();
         ASSERT_NE (instance, nullptr) << error;
+    }
+
+    static std::unique_ptr<juce::AudioPluginInstance> createAnotherInstance()
+    {
+        juce::VST3PluginFormat format;
+        juce::String error;
+        return format.createInstanceFromDescription (*description, 48000.0, 512, error);
     }
 
     static void TearDownTestSuite()
@@ -132,5 +141,58 @@ TEST_F (HostedPlugin, TablesAreNotAutomatableAndArpGateIsInPercent)
         }
     }
     EXPECT_EQ (notAutomatable, 3);
+}
+TEST_F (HostedPlugin, RendersFiniteBlocksWithNotes)
+{
+    ASSERT_NE (instance, nullptr);
+    instance->setPlayConfigDetails (0, 2, 48000.0, 512);
+    instance->prepareToPlay (48000.0, 512);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    for (int block = 0; block < 40; ++block)
+    {
+        juce::MidiBuffer midi;
+        if (block == 0)
+            for (int note : { 48, 55, 60, 64 })
+                midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 10);
+        if (block == 30)
+            for (int note : { 48, 55, 60, 64 })
+                midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
+        buffer.clear();
+        instance->processBlock (buffer, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
+        EXPECT_LE (buffer.getMagnitude (0, 512), 0.891f);
+    }
+    instance->releaseResources();
+}
+
+TEST_F (HostedPlugin, StateSavedByTheHostRestoresIntoAFreshInstance)
+{
+    ASSERT_NE (instance, nullptr);
+    // Values on each parameter's own grid, so that what the plug-in stores is what we set.
+    SynthAudioProcessor reference;
+    juce::Random random (42);
+    auto& parameters = instance->getParameters();
+    std::vector<float> expected;
+    for (int i = 0; i < 161; ++i)
+    {
+        auto* grid = dynamic_cast<juce::RangedAudioParameter*> (reference.getParameters()[i]);
+        const float value = grid->convertTo0to1 (grid->convertFrom0to1 (random.nextFloat()));
+        parameters[i]->setValueNotifyingHost (value);
+        expected.push_back (value);
+    }
+
+    juce::MemoryBlock state;
+    instance->getStateInformation (state);
+    ASSERT_GT (state.getSize(), 0u);
+
+    auto fresh = createAnotherInstance();
+    ASSERT_NE (fresh, nullptr);
+    fresh->setStateInformation (state.getData(), (int) state.getSize());
+    const auto& restored = fresh->getParameters();
+    for (int i = 0; i < 161; ++i)
+        EXPECT_NEAR (restored[i]->getValue(), expected[(size_t) i], 1.0e-4f) << restored[i]->getName (64);
 }
 } // namespace
