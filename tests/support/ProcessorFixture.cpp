@@ -2,11 +2,16 @@
 
 namespace test
 {
+void prepare (SynthAudioProcessor& processor, double sampleRate, int blockSize)
+{
+    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+}
+
 std::unique_ptr<SynthAudioProcessor> makePreparedProcessor (double sampleRate, int blockSize)
 {
     auto processor = std::make_unique<SynthAudioProcessor>();
-    processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
-    processor->prepareToPlay (sampleRate, blockSize);
+    prepare (*processor, sampleRate, blockSize);
     return processor;
 }
 

@@ -12,6 +12,9 @@ namespace test
 constexpr double kSampleRate = 48000.0;
 constexpr int kBlockSize = 256;
 
+// Prepares a processor as a host does before its first block.
+void prepare (SynthAudioProcessor& processor, double sampleRate = kSampleRate, int blockSize = kBlockSize);
+
 // A prepared processor, as a host leaves it after prepareToPlay.
 std::unique_ptr<SynthAudioProcessor> makePreparedProcessor (double sampleRate = kSampleRate, int blockSize = kBlockSize);
 

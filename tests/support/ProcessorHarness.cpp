@@ -1,13 +1,14 @@
 #include "support/ProcessorHarness.h"
 
+#include "support/ProcessorFixture.h"
+
 #include <stdexcept>
 
 void ProcessorHarness::prepare (double sampleRate, int newBlockSize)
 {
     blockSize = newBlockSize;
     buffer.setSize (2, blockSize);
-    processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
-    processor.prepareToPlay (sampleRate, blockSize);
+    test::prepare (processor, sampleRate, blockSize);
 }
 
 void ProcessorHarness::release()
