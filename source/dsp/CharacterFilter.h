@@ -1,0 +1,32 @@
+#pragma once
+
+// The ladder and diode models of a voice filter: saturating one-pole stages in a feedback loop,
+// run at twice the sample rate, with the loop's instantaneous feedback found by Newton's method
+// so that high resonance neither lags a sample behind nor blows up.
+//
+// A plain record: the voice owns one per filter and clears it with clear() whenever another model
+// takes over, so the next ladder sample starts from rest.
+struct CharacterFilter
+{
+    static constexpr int kLadder12 = 8;  // four tanh stages, output after stage 2
+    static constexpr int kLadder24 = 9;  // four tanh stages, output after stage 4
+    static constexpr int kDiode18 = 10;  // three soft-clip stages, output after stage 3
+
+    double stages[4] {};        // trapezoidal stage integrators
+    double previousInput = 0.0; // last input, for the halfway sub-sample
+    double lastStageOutput = 0.0;
+    int activeType = -1;        // -1 = none
+
+    // Stage coefficient for the last cutoff and sample rate: the cutoff moves with the envelope
+    // but often stays put, and the tan is the costliest part of a coefficient update.
+    double coefficientCutoff = -1.0;
+    double coefficientSampleRate = 0.0;
+    double stageCoefficient = 0.0;
+
+    void clear() noexcept;
+
+    // One output sample. cutoff in Hz (already limited by the caller), resonance 0..1.5, drive
+    // and feedback 0..1, type one of the three constants above.
+    double process (double input, double cutoff, double resonance, double drive, double feedback,
+                    double sampleRate, int type) noexcept;
+};

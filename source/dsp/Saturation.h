@@ -1,0 +1,45 @@
+#pragma once
+
+// The saturation stage after a voice filter: six curves with a drive of 0..1. "Rectify" keeps a
+// slow follower of its rectified signal so that it can take the resulting DC off again.
+class Saturation
+{
+public:
+    enum Curve
+    {
+        warm = 0,
+        tube,
+        hard,
+        fold,
+        rectify,
+        crush
+    };
+    static constexpr int kCurveCount = 6;
+
+    // Below this drive the stage is skipped: the sample passes untouched and the follower holds.
+    static constexpr double kMinimumDrive = 0.001;
+
+    // Sets the follower's coefficient (a 10 Hz one-pole). Keeps the follower's value.
+    void prepare (double sampleRate) noexcept;
+
+    // Forgets the follower (note start).
+    void reset() noexcept { state = 0.0; }
+
+    // The stage as the voice runs it: drive is this sample's effective drive (0..1), curve and
+    // curveModulation the curve setting and its modulation sum (one curve per 0.2).
+    void process (double& sample, double drive, int curve, double curveModulation) noexcept;
+
+    // The curve a setting and its modulation select: clamp(round(5 x modulation) + curve, 0, 5).
+    static int effectiveCurve (int curve, double curveModulation) noexcept;
+
+    // One sample through one curve at a drive, with the follower memory of "Rectify" in state;
+    // every other curve zeroes state. An unknown curve leaves the sample as it is.
+    static void saturateSample (double& sample, double drive, int curve, double& state,
+                                double rectifyCoefficient) noexcept;
+
+    double state = 0.0;
+    double rectifyCoefficient = followerCoefficient (44100.0);
+
+private:
+    static double followerCoefficient (double sampleRate) noexcept;
+};

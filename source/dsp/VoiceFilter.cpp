@@ -1,0 +1,281 @@
+#include "dsp/VoiceFilter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kSqrt2 = 1.4142135623730951;
+constexpr double kMinimumCutoffHz = 20.0;
+constexpr double kMaximumCutoffHz = 20000.0;
+constexpr double kMaximumCutoffRatio = 0.45;  // of the sample rate
+constexpr double kEnvelopeOctaves = 7.0;
+constexpr double kAccentOctaves = 2.0;
+constexpr double kAccentResonance = 0.1;
+constexpr double kMaximumResonance = 1.5;
+constexpr double kModelsPerTypeUnit = 12.0;
+constexpr double kCombLowestHz = 20.0;        // the comb line holds one period of this
+constexpr double kChamberlinLimit = 15.0;
+constexpr double kPeakBaseQ = 0.7071067811865476;
+constexpr double kPeakQPerFeedback = 7.292893218813452;  // feedback 1 takes the peak's Q from 0.707 to 8
+
+// Which private state a model runs on; the Chamberlin core and its Butterworth sections are
+// shared by models 1 to 6 and kept whatever model runs.
+constexpr bool usesSixDb (int model) { return model == VoiceFilter::lowpass6; }
+constexpr bool usesTpt (int model) { return model == VoiceFilter::tpt12; }
+constexpr bool usesCharacter (int model) { return model >= VoiceFilter::ladder12 && model <= VoiceFilter::diode18; }
+
+int modelOf (int type) { return std::clamp (type, 0, VoiceFilter::kModelCount - 1); }
+} // namespace
+
+VoiceFilter::VoiceFilter()
+{
+    prepare (44100.0);
+}
+
+void VoiceFilter::prepare (double newSampleRate)
+{
+    if (newSampleRate <= 0.0)
+        return;
+    sampleRate = newSampleRate;
+    combBuffer.assign (static_cast<std::size_t> (std::ceil (sampleRate / kCombLowestHz)) + 2, 0.0);
+    combActive = true;
+    combWriteIndex = 0;
+    tptCutoff = -1.0;
+    chamberlinCutoff = -1.0;
+    reset();
+}
+
+void VoiceFilter::reset() noexcept
+{
+    chamberlinBand = 0.0;
+    chamberlinLow = 0.0;
+    for (auto& s : cascadeState)
+        s = 0.0;
+    characterFilter.clear();
+    clearTpt();
+    clearSixDb();
+
+    // A line that is not in use is zeroed when the comb comes back anyway, so only a line in use
+    // needs the clearing now.
+    if (combActive)
+        std::fill (combBuffer.begin(), combBuffer.end(), 0.0);
+    combWriteIndex = 0;
+    currentModel = -1;
+}
+
+double VoiceFilter::accentAmount (double velocity, double accent) noexcept
+{
+    return std::clamp ((velocity - 0.5) * 2.0, 0.0, 1.0) * accent;
+}
+
+double VoiceFilter::effectiveCutoff (double cutoffHz, double cutoffModulationHz, double envAmount, double envValue,
+                                     double accentAmount, double rate) noexcept
+{
+    const double octaves = (kEnvelopeOctaves * envAmount + kAccentOctaves * accentAmount) * envValue;
+    const double fc = std::exp2 (octaves) * cutoffHz + cutoffModulationHz;
+    if (fc < kMinimumCutoffHz)
+        return kMinimumCutoffHz;
+    return std::min (fc, std::min (kMaximumCutoffRatio * rate, kMaximumCutoffHz));
+}
+
+double VoiceFilter::effectiveResonance (double resonance, double resonanceModulation, double accentAmount,
+                                        double envValue) noexcept
+{
+    return std::clamp (resonance + resonanceModulation + kAccentResonance * accentAmount * envValue,
+                       0.0, kMaximumResonance);
+}
+
+int VoiceFilter::effectiveType (int type, double typeModulation) noexcept
+{
+    // std::round takes halves away from zero.
+    return type + static_cast<int> (std::round (kModelsPerTypeUnit * typeModulation));
+}
+
+double VoiceFilter::effectiveDrive (const Settings& s) noexcept
+{
+    return std::clamp (s.drive + s.driveModulation, 0.0, 1.0);
+}
+
+double VoiceFilter::effectiveEnvAmount (const Settings& s) noexcept
+{
+    return std::clamp (s.envAmount + s.envAmountModulation, 0.0, 1.0);
+}
+
+double VoiceFilter::process (double x, const Settings& s) noexcept
+{
+    const double fc = effectiveCutoff (s.cutoffHz, s.cutoffModulationHz, effectiveEnvAmount (s), s.envValue,
+                                       s.accent, sampleRate);
+    const double r = effectiveResonance (s.resonance, s.resonanceModulation, s.accent, s.envValue);
+    const double b = std::clamp (s.feedback + s.feedbackModulation, 0.0, 1.0);
+    const int model = modelOf (effectiveType (s.type, s.typeModulation));
+
+    if (model != currentModel)
+        enterModel (model);
+
+    switch (model)
+    {
+        case lowpass6:
+            return processSixDb (x, fc, r, b);
+        case comb:
+            return processComb (x, fc, r, b);
+        case ladder12:
+        case ladder24:
+        case diode18:
+            return characterFilter.process (x, fc, r, effectiveDrive (s), b, sampleRate, model);
+        case tpt12:
+            return processTpt (x, fc, r, b);
+        default:
+            return processChamberlin (x, fc, r, b, model);
+    }
+}
+
+void VoiceFilter::enterModel (int model) noexcept
+{
+    // The states of the models not in use stay cleared while another model runs, so clearing
+    // them on the change is the same as clearing them every sample.
+    if (! usesSixDb (model))
+        clearSixDb();
+    if (! usesTpt (model))
+        clearTpt();
+    if (! usesCharacter (model))
+        characterFilter.clear();
+    if (model != comb)
+        combActive = false;
+    currentModel = model;
+}
+
+void VoiceFilter::clearSixDb() noexcept
+{
+    onePoleState = 0.0;
+    peakState[0] = peakState[1] = 0.0;
+}
+
+void VoiceFilter::clearTpt() noexcept
+{
+    tptState[0] = tptState[1] = 0.0;
+}
+
+void VoiceFilter::updateTptCoefficient (double cutoffHz) noexcept
+{
+    if (cutoffHz == tptCutoff)
+        return;
+    tptCutoff = cutoffHz;
+    tptGain = std::tan (kPi * std::min (cutoffHz, kMaximumCutoffRatio * sampleRate) / sampleRate);
+    butterworthScale = 1.0 / (1.0 + kSqrt2 * tptGain + tptGain * tptGain);
+}
+
+double VoiceFilter::processSixDb (double x, double fc, double r, double b) noexcept
+{
+    updateTptCoefficient (fc);
+    const double g = tptGain;
+
+    const double v = (g / (1.0 + g)) * (x - onePoleState);
+    const double lp = onePoleState + v;
+    onePoleState = lp + v;
+
+    // A band-pass on the same input supplies the resonance peak; feedback sharpens it.
+    const double k = 1.0 / (kPeakQPerFeedback * b + kPeakBaseQ);
+    const double hp = (x - (g + k) * peakState[0] - peakState[1]) / (g * g + k * g + 1.0);
+    const double bp = g * hp + peakState[0];
+    peakState[0] = bp + g * hp;
+    const double lo = g * bp + peakState[1];
+    peakState[1] = lo + g * bp;
+
+    return lp + 2.0 * r * std::tanh (k * bp);
+}
+
+double VoiceFilter::processChamberlin (double x, double fc, double r, double b, int model) noexcept
+{
+    if (fc != chamberlinCutoff)
+    {
+        chamberlinCutoff = fc;
+        chamberlinGain = std::clamp (2.0 * std::sin (kPi * fc / sampleRate), 0.0, 1.0);
+    }
+    const double f = chamberlinGain;
+
+    // Feedback pushes the low output back into the input through a soft clip.
+    if (b * r > 0.01)
+        x += std::tanh (2.0 * b * r * chamberlinLow);
+
+    // Above resonance 1 the damping turns negative and the filter sings, held by the tanh below.
+    const double d = r <= 1.0 ? std::max (0.01, std::min (1.0, 1.0 - r))
+                              : std::max (-0.2, std::min (0.0, 0.4 * (1.0 - r)));
+
+    const double low = chamberlinLow + f * chamberlinBand;
+    const double high = x - low - d * chamberlinBand;
+    double band = chamberlinBand + f * high;
+    if (r > 1.0)
+        band = 2.0 * std::tanh (band * 0.5);
+
+    chamberlinBand = std::clamp (band, -kChamberlinLimit, kChamberlinLimit);
+    chamberlinLow = std::clamp (low, -kChamberlinLimit, kChamberlinLimit);
+
+    // Both Butterworth sections run on every sample, so the steeper models are ready when the
+    // type steps onto them.
+    updateTptCoefficient (fc);
+    const double g = tptGain;
+    const double h = butterworthScale;
+    auto section = [g, h] (double u, double& c1, double& c2)
+    {
+        const double y1 = ((u - c2) * g + c1) * h;
+        const double y2 = g * y1 + c2;
+        c1 = 2.0 * y1 - c1;
+        c2 = 2.0 * y2 - c2;
+        return y2;
+    };
+    const double low24 = section (low, cascadeState[0], cascadeState[1]);
+    const double low36 = section (low24, cascadeState[2], cascadeState[3]);
+
+    switch (model)
+    {
+        case lowpass24: return low24;
+        case lowpass36: return low36;
+        case bandpass: return band;
+        case highpass: return high;
+        case notch: return x - band;
+        default: return low;
+    }
+}
+
+double VoiceFilter::processComb (double x, double fc, double r, double b) noexcept
+{
+    if (! combActive)
+    {
+        std::fill (combBuffer.begin(), combBuffer.end(), 0.0);
+        combActive = true;
+        combWriteIndex = 0;
+    }
+
+    const std::size_t length = combBuffer.size();
+    double position = static_cast<double> (combWriteIndex) - sampleRate / fc;
+    if (position < 0.0)
+        position += static_cast<double> (length);
+    const double floorPosition = std::floor (position);
+    const double fraction = position - floorPosition;
+    std::size_t first = static_cast<std::size_t> (floorPosition);
+    if (first >= length)  // a position a rounding error short of the length
+        first -= length;
+    const std::size_t second = first + 1 == length ? 0 : first + 1;
+    const double delayed = combBuffer[first] + fraction * (combBuffer[second] - combBuffer[first]);
+
+    const double q = 0.05 * b + 0.94 * r / kMaximumResonance;
+    combBuffer[combWriteIndex] = q * delayed + x;
+    combWriteIndex = combWriteIndex + 1 == length ? 0 : combWriteIndex + 1;
+
+    return ((1.0 - q) * delayed + x) * 0.5;
+}
+
+double VoiceFilter::processTpt (double x, double fc, double r, double b) noexcept
+{
+    updateTptCoefficient (fc);
+    const double g = tptGain;
+    const double k = 1.0 / ((b + 1.0) * (1.0 + 11.0 / 3.0 * r));
+    const double hp = (x - (g + k) * tptState[0] - tptState[1]) / (g * g + k * g + 1.0);
+    const double bp = g * hp + tptState[0];
+    const double lp = g * bp + tptState[1];
+    tptState[0] = bp + g * hp;
+    tptState[1] = lp + g * bp;
+    return lp;
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "dsp/CharacterFilter.h"
+
+#include <cstddef>
+#include <vector>
+
+// One of the two filters of a voice. Twelve models are chosen per sample by index (the type plus
+// its modulation), so a modulated type can step through them; when a model takes over it clears
+// the memory of the models it replaces, and the comb starts from a silent line. The Chamberlin
+// models share one running core, so stepping between them is seamless.
+class VoiceFilter
+{
+public:
+    enum Model
+    {
+        lowpass6 = 0,   // one-pole low-pass plus a resonance peak
+        lowpass12,      // Chamberlin state-variable filter, low output
+        lowpass24,      // Chamberlin low-pass and one Butterworth section
+        lowpass36,      // Chamberlin low-pass and two Butterworth sections
+        bandpass,
+        highpass,
+        notch,
+        comb,           // feedback comb tuned to the cutoff
+        ladder12 = CharacterFilter::kLadder12,
+        ladder24 = CharacterFilter::kLadder24,
+        diode18 = CharacterFilter::kDiode18,
+        tpt12           // topology-preserving state-variable low-pass
+    };
+    static constexpr int kModelCount = 12;
+
+    // One sample's settings as the voice holds them: each setting with its modulation sum. The
+    // filter adds, clamps and sweeps them itself.
+    struct Settings
+    {
+        double cutoffHz = 1000.0;
+        double cutoffModulationHz = 0.0;    // added after the envelope sweep
+        double resonance = 0.0;             // 0..1.5
+        double resonanceModulation = 0.0;
+        double feedback = 0.0;              // 0..1
+        double feedbackModulation = 0.0;
+        int type = lowpass12;               // 0..11
+        double typeModulation = 0.0;        // one model per 1/12
+        double drive = 0.0;                 // 0..1, also the saturation drive
+        double driveModulation = 0.0;
+        double envAmount = 0.0;             // 0..1: seven octaves of sweep at full envelope
+        double envAmountModulation = 0.0;
+        double envValue = 0.0;              // the filter envelope's output of this sample
+        double accent = 0.0;                // from accentAmount(); always 0 for filter 2
+    };
+
+    VoiceFilter();
+
+    // Clears every state and sizes the comb line for the rate; allocates when the line grows.
+    // A rate of 0 or below is ignored.
+    void prepare (double sampleRate);
+
+    // Clears every state: note start and hard stop.
+    void reset() noexcept;
+
+    double process (double input, const Settings& settings) noexcept;
+
+    // Accent strength of a note: velocities above 0.5 scale the accent setting up to full at 1.
+    static double accentAmount (double velocity, double accent) noexcept;
+
+    // Cutoff in Hz of one sample: the envelope sweeps up to seven octaves at full amount and the
+    // accent up to two more; the result stays within 20 Hz and min(0.45 x rate, 20 kHz).
+    static double effectiveCutoff (double cutoffHz, double cutoffModulationHz, double envAmount, double envValue,
+                                   double accentAmount, double sampleRate) noexcept;
+
+    // Resonance of one sample: the accent lifts it by up to 0.1 with the envelope.
+    static double effectiveResonance (double resonance, double resonanceModulation, double accentAmount,
+                                      double envValue) noexcept;
+
+    // Model index of one sample, not clamped: below 0 reads as the 6 dB model, above 11 as TPT.
+    static int effectiveType (int type, double typeModulation) noexcept;
+
+    // Clamped effective values shared with the saturation stage.
+    static double effectiveDrive (const Settings& settings) noexcept;
+    static double effectiveEnvAmount (const Settings& settings) noexcept;
+
+private:
+    void enterModel (int model) noexcept;
+    void clearSixDb() noexcept;
+    void clearTpt() noexcept;
+    void updateTptCoefficient (double cutoffHz) noexcept;
+
+    double processSixDb (double x, double cutoffHz, double resonance, double feedback) noexcept;
+    double processChamberlin (double x, double cutoffHz, double resonance, double feedback, int model) noexcept;
+    double processComb (double x, double cutoffHz, double resonance, double feedback) noexcept;
+    double processTpt (double x, double cutoffHz, double resonance, double feedback) noexcept;
+
+    double sampleRate = 44100.0;
+
+    double chamberlinBand = 0.0;
+    double chamberlinLow = 0.0;
+    double cascadeState[4] {};
+    CharacterFilter characterFilter;
+    double tptState[2] {};
+    double onePoleState = 0.0;
+    double peakState[2] {};
+    std::vector<double> combBuffer;
+    std::size_t combWriteIndex = 0;
+    bool combActive = true;
+
+    int currentModel = -1;  // the model of the previous sample, -1 after a reset
+
+    // Coefficients of the last cutoff; recomputed only when the cutoff moves.
+    double tptCutoff = -1.0;
+    double tptGain = 0.0;          // g = tan(pi fc / sr)
+    double butterworthScale = 0.0; // 1 / (1 + sqrt2 g + g^2)
+    double chamberlinCutoff = -1.0;
+    double chamberlinGain = 0.0;   // f = 2 sin(pi fc / sr)
+};
