@@ -2,15 +2,209 @@
 
 #include "dsp/SynthVoice.h"
 
+void PerformanceSynth::noteOn (int midiChannel, int midiNoteNumber, float velocity)
+{
+    const juce::ScopedLock sl (lock);
+    if (! isValidChannel (midiChannel) || midiNoteNumber < 0 || midiNoteNumber >= kNotes)
+        return;
+
+    auto& slot = noteTable[midiChannel - 1][midiNoteNumber];
+    slot.order = ++orderCounter;
+    slot.velocity = velocity;
+    slot.keyDown = true;
+
+    if (! monoMode)
+    {
+        juce::Synthesiser::noteOn (midiChannel, midiNoteNumber, velocity);
+        return;
+    }
+
+    // The sounding key struck again: a fresh attack rather than a glide to itself.
+    const int index = (midiChannel - 1) * kNotes + midiNoteNumber;
+    if (index == monoNote && getNumVoices() > 0 && getNumSounds() > 0)
+    {
+        startVoice (getVoice (0), getSound (0).get(), midiChannel, midiNoteNumber, velocity);
+        return;
+    }
+
+    selectNewest();
+}
+
+void PerformanceSynth::noteOff (int midiChannel, int midiNoteNumber, float velocity, bool allowTailOff)
+{
+    const juce::ScopedLock sl (lock);
+    if (! isValidChannel (midiChannel) || midiNoteNumber < 0 || midiNoteNumber >= kNotes)
+        return;
+
+    auto& slot = noteTable[midiChannel - 1][midiNoteNumber];
+    slot.keyDown = false;
+    if (! sustainDown[midiChannel - 1])
+        slot.order = 0;
+
+    if (monoMode)
+        selectNewest();
+    else
+        juce::Synthesiser::noteOff (midiChannel, midiNoteNumber, velocity, allowTailOff);
+}
+
+void PerformanceSynth::allNotesOff (int midiChannel, bool allowTailOff)
+{
+    const juce::ScopedLock sl (lock);
+    if (isValidChannel (midiChannel))
+        clearChannel (midiChannel - 1);
+    else if (midiChannel <= 0)
+        for (int row = 0; row < kChannels; ++row)
+            clearChannel (row);
+
+    juce::Synthesiser::allNotesOff (midiChannel, allowTailOff);
+    if (monoMode)
+        selectNewest();
+}
+
+void PerformanceSynth::handleSustainPedal (int midiChannel, bool isDown)
+{
+    const juce::ScopedLock sl (lock);
+    if (! isValidChannel (midiChannel))
+        return;
+
+    const int row = midiChannel - 1;
+    sustainDown[row] = isDown;
+    if (! isDown)
+        for (auto& slot : noteTable[row])
+            if (! slot.keyDown)
+                slot.order = 0;
+
+    if (monoMode)
+        selectNewest();
+
+    juce::Synthesiser::handleSustainPedal (midiChannel, isDown);
+}
+
+void PerformanceSynth::clearChannel (int row) noexcept
+{
+    for (auto& slot : noteTable[row])
+        slot = {};
+    sustainDown[row] = false;
+}
+
+void PerformanceSynth::clearNotesAndStopVoices (bool allowTailOff)
+{
+    const juce::ScopedLock sl (lock);
+    for (int row = 0; row < kChannels; ++row)
+        clearChannel (row);
+    monoNote = -1;
+    juce::Synthesiser::allNotesOff (0, allowTailOff);
+    if (monoMode)
+        selectNewest();
+}
+
+//==============================================================================
+void PerformanceSynth::selectNewest()
+{
+    if (getNumVoices() == 0 || getNumSounds() == 0)
+        return;
+
+    int newest = -1;
+    std::uint64_t newestOrder = 0;
+    for (int index = 0; index < kChannels * kNotes; ++index)
+    {
+        const auto order = slotAt (index).order;
+        if (order > newestOrder)
+        {
+            newestOrder = order;
+            newest = index;
+        }
+    }
+
+    auto* voice = getVoice (0);
+
+    if (newest >= 0 && newest == monoNote && voice->isVoiceActive())
+    {
+        voice->setKeyDown (slotAt (newest).keyDown);
+    }
+    else if (newest >= 0)
+    {
+        // Moving from one held note to another glides without a new attack.
+        if (monoNote >= 0 && voice->isVoiceActive())
+            if (auto* synthVoice = dynamic_cast<SynthVoice*> (voice))
+                synthVoice->legatoPending = true;
+
+        const auto& slot = slotAt (newest);
+        startVoice (voice, getSound (0).get(), newest / kNotes + 1, newest % kNotes, slot.velocity);
+        voice->setKeyDown (slot.keyDown);
+    }
+    else if (monoNote >= 0)
+    {
+        voice->setKeyDown (false);
+        if (voice->isVoiceActive())
+            stopVoice (voice, 0.0f, true);
+    }
+
+    monoNote = newest;
+}
+
+int PerformanceSynth::channelOf (const juce::SynthesiserVoice& voice) const noexcept
+{
+    for (int channel = 1; channel <= kChannels; ++channel)
+        if (voice.isPlayingChannel (channel))
+            return channel;
+    return 0;
+}
+
+void PerformanceSynth::switchMonoOn()
+{
+    // The newest sounding note moves onto voice 0 so that it keeps sounding there.
+    int newestVoice = -1;
+    std::uint64_t newestOrder = 0;
+    for (int i = 0; i < voices.size(); ++i)
+    {
+        auto* voice = voices.getUnchecked (i);
+        const int channel = channelOf (*voice);
+        const int note = voice->getCurrentlyPlayingNote();
+        if (! voice->isVoiceActive() || channel == 0 || note < 0 || note >= kNotes)
+            continue;
+
+        const auto order = noteTable[channel - 1][note].order;
+        const bool newer = newestVoice < 0 || order > newestOrder
+                        || (order == newestOrder && voices.getUnchecked (newestVoice)->wasStartedBefore (*voice));
+        if (newer)
+        {
+            newestVoice = i;
+            newestOrder = order;
+        }
+    }
+
+    if (newestVoice > 0)
+        voices.swap (newestVoice, 0);
+
+    monoNote = -1;
+    if (voices.size() > 0)
+    {
+        auto* voice = voices.getUnchecked (0);
+        const int channel = channelOf (*voice);
+        const int note = voice->getCurrentlyPlayingNote();
+        if (voice->isVoiceActive() && channel > 0 && note >= 0 && note < kNotes
+            && noteTable[channel - 1][note].order > 0)
+            monoNote = (channel - 1) * kNotes + note;
+    }
+
+    monoMode = true;
+}
+
 void PerformanceSynth::configure (int voiceLimit, bool mono, double slideMs)
 {
     const juce::ScopedLock sl (lock);
-    monoMode = mono;
-    const int enabledCount = monoMode ? 1 : voiceLimit;
 
-    for (int i = 0; i < getNumVoices(); ++i)
+    const bool switchingOn = mono && ! monoMode;
+    if (switchingOn)
+        switchMonoOn();
+    else if (! mono)
+        monoMode = false;
+
+    const int enabledCount = monoMode ? 1 : juce::jlimit (1, juce::jmax (1, voices.size()), voiceLimit);
+    for (int i = 0; i < voices.size(); ++i)
     {
-        auto* voice = dynamic_cast<SynthVoice*> (getVoice (i));
+        auto* voice = dynamic_cast<SynthVoice*> (voices.getUnchecked (i));
         if (voice == nullptr)
             continue;
 
@@ -20,21 +214,7 @@ void PerformanceSynth::configure (int voiceLimit, bool mono, double slideMs)
         voice->voiceEnabled = enabled;
         voice->glideTime = slideMs * 0.001;
     }
-}
 
-void PerformanceSynth::selectNewest()
-{
-}
-
-void PerformanceSynth::clearNotesAndStopVoices (bool allowTailOff)
-{
-    const juce::ScopedLock sl (lock);
-    for (auto& row : noteTable)
-        for (auto& slot : row)
-            slot = {};
-    for (auto& down : sustainDown)
-        down = false;
-    juce::Synthesiser::allNotesOff (0, allowTailOff);
-    if (monoMode)
+    if (switchingOn)
         selectNewest();
 }

@@ -4,17 +4,23 @@
 
 #include <cstdint>
 
-// The processor's synthesiser: the framework's voice handling plus a table of held notes, a
-// sustain pedal per channel, the polyphony limit and mono mode with glide.
+// The processor's synthesiser: the framework's voice handling plus a table of held notes with their
+// arrival order, a sustain pedal per channel, the polyphony limit and a mono mode in which voice 0
+// always plays the newest held note, gliding from the previous one.
 class PerformanceSynth : public juce::Synthesiser
 {
 public:
     struct NoteSlot
     {
-        std::uint64_t order = 0; // arrival number of the last note-on; 0 when not held
-        float velocity = 0.0f;
-        bool keyDown = false;
+        std::uint64_t order = 0; // arrival number of the last note-on; 0 when the note is not held
+        float velocity = 0.0f;   // of the last note-on, 0..1
+        bool keyDown = false;    // the key is physically down
     };
+
+    void noteOn (int midiChannel, int midiNoteNumber, float velocity) override;
+    void noteOff (int midiChannel, int midiNoteNumber, float velocity, bool allowTailOff) override;
+    void allNotesOff (int midiChannel, bool allowTailOff) override;
+    void handleSustainPedal (int midiChannel, bool isDown) override;
 
     // Applies the voice limit, mono switch and glide time; once per block.
     void configure (int voiceLimit, bool mono, double slideMs);
@@ -28,10 +34,25 @@ public:
 
     bool isMonoMode() const noexcept { return monoMode; }
 
+    // The slot of a note on a MIDI channel (1..16); for the tests and the curious.
+    const NoteSlot& getNoteSlot (int midiChannel, int midiNoteNumber) const noexcept
+    {
+        return noteTable[juce::jlimit (1, 16, midiChannel) - 1][midiNoteNumber & 127];
+    }
+
 private:
-    NoteSlot noteTable[16][128] {};
-    bool sustainDown[16] {};
+    static constexpr int kChannels = 16;
+    static constexpr int kNotes = 128;
+
+    NoteSlot noteTable[kChannels][kNotes] {};
+    bool sustainDown[kChannels] {};
     std::uint64_t orderCounter = 0;
     bool monoMode = false;
-    int monoNote = -1;
+    int monoNote = -1; // (channel - 1) * 128 + note that voice 0 sounds in mono mode; -1 none
+
+    static bool isValidChannel (int midiChannel) noexcept { return midiChannel >= 1 && midiChannel <= kChannels; }
+    NoteSlot& slotAt (int index) noexcept { return noteTable[index / kNotes][index % kNotes]; }
+    void clearChannel (int row) noexcept;
+    int channelOf (const juce::SynthesiserVoice& voice) const noexcept;
+    void switchMonoOn();
 };

@@ -216,6 +216,8 @@ void SynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
             arpScratchMidi.clear();
             chordArp.process (blockInputMidi, arpScratchMidi, numSamples, currentTempo, sampleRate);
             arpScratchMidi.clear();
+            // Its note-ons were thrown away: it must sound them again once the output returns.
+            chordArp.forgetSoundingNotes();
         }
         buffer.clear();
         spectrumTap.push (buffer);
@@ -442,6 +444,11 @@ void SynthAudioProcessor::resetPerformanceForPreset()
     {
         keyboardState.reset();
         chordArp.clearRunningState();
+    }
+    else
+    {
+        // The voices stop below; the locked arpeggiator sounds its notes again at its next step.
+        chordArp.forgetSoundingNotes();
     }
     bassline.resetRunningNote();
     synth.clearNotesAndStopVoices (false);
