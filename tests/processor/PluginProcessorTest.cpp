@@ -54,6 +54,32 @@ void useConstantVoice (SynthAudioProcessor& processor, float level)
     test::setParameter (processor, "outputVolume", 1.0f);
 }
 
+// Sounds a 1 kHz sine while it plays a note: passes the output EQ's low cut, unlike a constant.
+class ToneVoice : public ConstantVoice
+{
+public:
+    using ConstantVoice::ConstantVoice;
+    void renderNextBlock (juce::AudioBuffer<float>& out, int start, int n) override
+    {
+        if (! isVoiceActive())
+            return;
+        for (int i = start; i < start + n; ++i, ++phase)
+        {
+            const auto v = level * (float) std::sin (juce::MathConstants<double>::twoPi * 1000.0 * phase / 48000.0);
+            for (int ch = 0; ch < out.getNumChannels(); ++ch)
+                out.addSample (ch, i, v);
+        }
+    }
+    long phase = 0;
+};
+
+void useToneVoice (SynthAudioProcessor& processor, float level)
+{
+    processor.synth.clearVoices();
+    processor.synth.addVoice (new ToneVoice (level));
+    test::setParameter (processor, "outputVolume", 1.0f);
+}
+
 class ProcessorBlock : public testing::Test
 {
 protected:
@@ -64,7 +90,7 @@ protected:
 TEST_F (ProcessorBlock, BlockDuringHeldLockIsSilentAndItsNotesStartTheNextBlock)
 {
     processor->processingLock = 1;
-    useConstantVoice (*processor, 0.5f);
+    useToneVoice (*processor, 0.5f);
     auto held = renderBlock (*processor, kBlockSize, noteOn (60, 100));
     EXPECT_EQ (held.getMagnitude (0, kBlockSize), 0.0f);
     EXPECT_FALSE (isPlaying (*processor, 60));
@@ -72,7 +98,7 @@ TEST_F (ProcessorBlock, BlockDuringHeldLockIsSilentAndItsNotesStartTheNextBlock)
     processor->processingLock = 0;
     auto next = renderBlock (*processor, kBlockSize);
     EXPECT_TRUE (isPlaying (*processor, 60));
-    EXPECT_GT (std::abs (next.getSample (0, 0)), 0.0f) << "the queued note sounds from the first sample";
+    EXPECT_GT (std::abs (next.getSample (0, 1)), 0.0f) << "the queued note sounds from the first sample";
 }
 
 TEST_F (ProcessorBlock, QueueOverflowResetsAndLeavesNoNoteSounding)
@@ -154,31 +180,40 @@ TEST_F (ProcessorBlock, ModWheelAlsoDrivesCutoff)
 }
 
 //==============================================================================
+// The loudest sample of each whole cycle of the 1 kHz test tone (48 samples at 48 kHz).
+std::vector<float> cyclePeaks (const juce::AudioBuffer<float>& buffer, int numCycles)
+{
+    std::vector<float> peaks;
+    for (int c = 0; c < numCycles; ++c)
+        peaks.push_back (buffer.getMagnitude (0, c * 48, 48));
+    return peaks;
+}
+
 TEST_F (ProcessorBlock, PresetTransitionFadesLinearlyToSilenceWithinTenMillisecondsAndBack)
 {
-    useConstantVoice (*processor, 0.5f);
+    useToneVoice (*processor, 0.5f);
     renderBlock (*processor, kBlockSize, noteOn (60));
-    auto steady = renderBlock (*processor, kBlockSize);
-    const float level = steady.getSample (0, kBlockSize - 1);
-    ASSERT_GT (level, 0.4f);
+    const float level = render (*processor, 4800).getMagnitude (0, 2400, 2400);
+    ASSERT_GT (level, 0.3f);
 
     processor->beginPresetTransition();
     EXPECT_FALSE (processor->isPresetTransitionSilent());
     const int rampSamples = (int) (kSampleRate * 0.01);
-    auto fade = render (*processor, rampSamples + 64, 64);
+    auto fade = render (*processor, rampSamples + 96, 48);
 
-    // Linear: equal steps from the level to zero over the ramp.
-    const float step = level / (float) rampSamples;
-    for (int i = 1; i < rampSamples; ++i)
-        EXPECT_NEAR (fade.getSample (0, i - 1) - fade.getSample (0, i), step, 1.0e-4f) << "sample " << i;
-    EXPECT_EQ (fade.getSample (0, rampSamples), 0.0f);
+    // Ten cycles fit the ramp: their peaks fall in equal steps, and then the output is silent.
+    const auto peaks = cyclePeaks (fade, 10);
+    for (int c = 0; c < 10; ++c)
+        EXPECT_NEAR (peaks[(size_t) c], level * (1.0f - (float) c / 10.0f), level * 0.12f) << "cycle " << c;
+    EXPECT_EQ (fade.getMagnitude (0, rampSamples, 96), 0.0f);
     EXPECT_TRUE (processor->isPresetTransitionSilent());
 
     processor->finishPresetTransition();
-    auto back = render (*processor, rampSamples + 64, 64);
-    EXPECT_NEAR (back.getSample (0, 0), step, 1.0e-4f);
-    EXPECT_NEAR (back.getSample (0, rampSamples / 2), level * 0.5f, 2.0f * step);
-    EXPECT_FLOAT_EQ (back.getSample (0, rampSamples + 10), level);
+    auto back = render (*processor, rampSamples + 480, 48);
+    const auto rising = cyclePeaks (back, 10);
+    for (int c = 0; c < 10; ++c)
+        EXPECT_NEAR (rising[(size_t) c], level * (float) (c + 1) / 10.0f, level * 0.12f) << "cycle " << c;
+    EXPECT_NEAR (back.getMagnitude (0, rampSamples + 48, 432), level, level * 0.02f);
     EXPECT_FALSE (processor->isPresetTransitionSilent());
 }
 
