@@ -1,12 +1,478 @@
 #include "dsp/EffectsProcessor.h"
 
-void EffectsProcessor::prepare (double newSampleRate, int newMaxBlockSize)
+#include <cmath>
+
+namespace
+{
+constexpr double kTwoPi = juce::MathConstants<double>::twoPi;
+
+constexpr float kMaxModFeedback = 0.95f;
+constexpr float kMaxDelayFeedback = 0.95f;
+constexpr double kTiltSplitHz = 1000.0;
+constexpr float kTiltRangeDb = 6.0f;
+constexpr double kDelaySmoothingSeconds = 0.01;
+
+constexpr float kChorusWetGain = 0.7f;
+constexpr float kLegacyWetGain = 0.5f;
+
+constexpr double kFlangerMinDelaySeconds = 0.0005;
+constexpr double kFlangerMaxDelaySeconds = 0.005;
+constexpr float kFlangerFeedbackScale = 0.9f;
+
+constexpr double kPhaserLowestHz = 200.0;
+constexpr double kPhaserSweepHz = 1400.0;
+constexpr float kPhaserFeedbackScale = 0.7f;
+
+enum ModType
+{
+    chorus = 0,
+    flanger = 1,
+    phaser = 2
+};
+
+// One step of a one-pole glide towards a target.
+inline float glide (float value, float target, float coefficient) noexcept
+{
+    return (value - target) * coefficient + target;
+}
+
+float onePole (double seconds, double sampleRate)
+{
+    return (float) std::exp (-1.0 / (seconds * sampleRate));
+}
+} // namespace
+
+EffectsProcessor::EffectsProcessor()
+{
+    for (auto& slot : toneGain)
+        slot[0] = slot[1] = 1.0f;
+}
+
+void EffectsProcessor::prepare (double newSampleRate, int maxBlockSize)
 {
     sampleRate = newSampleRate;
-    maxBlockSize = newMaxBlockSize;
+    smoothing2ms = onePole (0.002, sampleRate);
+    smoothing20ms = onePole (0.02, sampleRate);
+    tiltCoefficient = (float) std::exp (-kTwoPi * kTiltSplitHz / sampleRate);
+
+    reverbProcessor.prepare (sampleRate, maxBlockSize);
+
+    // The choruses only ever see chunks of kChorusChunk samples from the fixed scratch.
+    const juce::dsp::ProcessSpec chorusSpec { sampleRate, (juce::uint32) juce::jmax (kChorusChunk, maxBlockSize), 2 };
+    for (auto& chorus : choruses)
+        chorus.prepare (chorusSpec);
+
+    for (auto& memory : flangerBuffers)
+        memory.assign ((size_t) (2 * kFlangerLength), 0.0f);
+
+    prepared = true;
     reset();
 }
 
 void EffectsProcessor::reset()
 {
+    reverbProcessor.reset();
+    delayActive = false;
+    for (int ch = 0; ch < 2; ++ch)
+        delayMixState[ch] = delayFeedbackState[ch] = 0.0f;
+
+    for (int slot = 0; slot < kNumSlots; ++slot)
+        resetSlot (slot);
+
+    gritSmoothing.ready = false;
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        gritHeld[ch] = 0.0;
+        gritCounter[ch] = 0;
+    }
+}
+
+void EffectsProcessor::resetSlot (int slot)
+{
+    choruses[(size_t) slot].reset();
+    modState[(size_t) slot] = {};
+    std::fill (flangerBuffers[(size_t) slot].begin(), flangerBuffers[(size_t) slot].end(), 0.0f);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        toneLow[slot][ch] = 0.0f;
+        toneGain[slot][ch] = 1.0f;
+    }
+    legacySmoothing[(size_t) slot].ready = false;
+    chorusMix[(size_t) slot].ready = false;
+    chorusDelay[(size_t) slot].ready = false;
+    lastModType[slot] = -1;
+}
+
+//==============================================================================
+float EffectsProcessor::tilt (int slot, int channel, float wet, float tone) noexcept
+{
+    // Splits the wet signal at 1 kHz and trades level between the halves: a tone gain above 1
+    // lifts the part above the split and lowers the part below it, a gain below 1 the reverse.
+    auto& low = toneLow[slot][channel];
+    auto& gain = toneGain[slot][channel];
+    low = glide (low, wet, tiltCoefficient);
+    gain = glide (gain, tone, smoothing20ms);
+    return (wet - low) * gain + low / gain;
+}
+
+void EffectsProcessor::applyModulation (juce::AudioBuffer<float>& buffer, int slot, const FXParams& params,
+                                        const FXModulation& modulation)
+{
+    slot = juce::jlimit (0, kNumSlots - 1, slot);
+
+    if (! params.modEnable)
+    {
+        // Switched off: forget the effect's memory once, so switching on starts from silence.
+        if (lastModType[slot] != -1)
+            resetSlot (slot);
+        return;
+    }
+
+    if (params.modType != lastModType[slot])
+    {
+        resetSlot (slot);
+        lastModType[slot] = params.modType;
+    }
+
+    const float rate = juce::jlimit (0.0f, 1.0f, params.modRate + modulation.modRate);
+    const float depth = juce::jlimit (0.0f, 1.0f, params.modDepth + modulation.modDepth);
+    const float mix = juce::jlimit (0.0f, 1.0f, params.modMix + modulation.modMix);
+    const float delay = juce::jlimit (0.0f, 1.0f, params.modDelay + modulation.modDelay);
+    const float toneSetting = juce::jlimit (-1.0f, 1.0f, params.modTone + modulation.modTone);
+    const float tone = std::pow (10.0f, kTiltRangeDb * toneSetting / 20.0f);
+
+    switch (params.modType)
+    {
+        case chorus:
+            applyChorus (buffer, slot, rate, depth, mix, delay, tone);
+            break;
+        case flanger:
+        case phaser:
+        {
+            const float feedback = juce::jlimit (0.0f, kMaxModFeedback, params.modFeedback + modulation.modFeedback);
+            applyModulationLegacy (buffer, slot, params.modType, rate, depth, feedback, mix, delay, tone);
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void EffectsProcessor::applyChorus (juce::AudioBuffer<float>& buffer, int slot, float rate, float depth, float mix,
+                                    float delay, float tone)
+{
+    const int numChannels = juce::jmin (2, buffer.getNumChannels());
+    const int numSamples = buffer.getNumSamples();
+    if (numChannels <= 0 || numSamples <= 0 || ! prepared)
+        return;
+
+    auto& chorus = choruses[(size_t) slot];
+    auto& centreDelay = chorusDelay[(size_t) slot];
+    auto& wetMix = chorusMix[(size_t) slot];
+
+    const float centreDelayTargetMs = 5.0f + 25.0f * delay;
+    chorus.setRate (0.01f + 2.99f * rate * rate);
+    chorus.setDepth (depth);
+    chorus.setFeedback (0.0f);
+    chorus.setMix (1.0f);
+
+    if (! centreDelay.ready)
+    {
+        // Fresh after a reset: the chorus's own glides start at these settings too, so the
+        // first block after a reset sounds the same however the slot was used before.
+        centreDelay = { centreDelayTargetMs, true };
+        chorus.setCentreDelay (centreDelayTargetMs);
+        chorus.reset();
+    }
+    if (! wetMix.ready)
+        wetMix = { mix, true };
+
+    float* scratch[2] { chorusScratch[0], chorusScratch[1] };
+
+    for (int start = 0; start < numSamples; start += kChorusChunk)
+    {
+        const int n = juce::jmin (kChorusChunk, numSamples - start);
+
+        for (int i = 0; i < n; ++i)
+            centreDelay.value = glide (centreDelay.value, centreDelayTargetMs, smoothing2ms);
+        chorus.setCentreDelay (centreDelay.value);
+
+        // The chorus always runs on two channels; a mono bus feeds the same signal to both.
+        for (int ch = 0; ch < 2; ++ch)
+            std::copy_n (buffer.getReadPointer (juce::jmin (ch, numChannels - 1), start), n, chorusScratch[ch]);
+
+        juce::dsp::AudioBlock<float> wetBlock (scratch, 2, (size_t) n);
+        chorus.process (juce::dsp::ProcessContextReplacing<float> (wetBlock));
+
+        const float mixAtChunkStart = wetMix.value;
+        float mixNow = mixAtChunkStart;
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            auto* x = buffer.getWritePointer (ch, start);
+            mixNow = mixAtChunkStart;
+            for (int i = 0; i < n; ++i)
+            {
+                mixNow = glide (mixNow, mix, smoothing2ms);
+                x[i] += kChorusWetGain * mixNow * tilt (slot, ch, chorusScratch[ch][i], tone);
+            }
+        }
+        wetMix.value = mixNow;
+    }
+}
+
+void EffectsProcessor::applyModulationLegacy (juce::AudioBuffer<float>& buffer, int slot, int type, float rate,
+                                              float depth, float feedback, float mix, float, float tone)
+{
+    slot = juce::jlimit (0, kNumSlots - 1, slot);
+    const int numChannels = juce::jmin (2, buffer.getNumChannels());
+    const int numSamples = buffer.getNumSamples();
+    auto& memory = flangerBuffers[(size_t) slot];
+    if (numChannels <= 0 || numSamples <= 0 || ! prepared)
+        return;
+
+    auto& smooth = legacySmoothing[(size_t) slot];
+    if (! smooth.ready)
+        smooth = { rate, depth, feedback, mix, true };
+
+    auto& state = modState[(size_t) slot];
+    double phase = state.lfoPhase;
+    int write = state.flangerWrite;
+    auto* const* channels = buffer.getArrayOfWritePointers();
+
+    const double minDelay = kFlangerMinDelaySeconds * sampleRate;
+    const double delayRange = kFlangerMaxDelaySeconds * sampleRate - minDelay;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        smooth.rate = glide (smooth.rate, rate, smoothing2ms);
+        smooth.depth = glide (smooth.depth, depth, smoothing2ms);
+        smooth.feedback = glide (smooth.feedback, feedback, smoothing2ms);
+        smooth.mix = glide (smooth.mix, mix, smoothing2ms);
+
+        if (type == flanger)
+        {
+            const double lfoHz = 0.01 + 2.99 * (double) smooth.rate * smooth.rate;
+            const double lfo = std::sin (kTwoPi * phase);
+            const double delaySamples = (0.5 + 0.5 * smooth.depth * lfo) * delayRange + minDelay;
+
+            double readPosition = write - delaySamples;
+            if (readPosition < 0.0)
+                readPosition += kFlangerLength;
+            const double whole = std::floor (readPosition);
+            const int i0 = (int) whole % kFlangerLength;
+            const int i1 = (i0 + 1) % kFlangerLength;
+            const float frac = (float) (readPosition - whole);
+
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                float* region = memory.data() + ch * kFlangerLength;
+                const float x = channels[ch][i];
+                const float d = region[i0] * (1.0f - frac) + region[i1] * frac;
+                region[write] = x + d * smooth.feedback * kFlangerFeedbackScale;
+                channels[ch][i] = x + kLegacyWetGain * smooth.mix * tilt (slot, ch, d, tone);
+            }
+
+            phase += lfoHz / sampleRate;
+            write = (write + 1) % kFlangerLength;
+        }
+        else
+        {
+            const double lfoHz = 0.01 + 9.99 * (double) smooth.rate * smooth.rate;
+            const double sweepHz = kPhaserLowestHz
+                                   + kPhaserSweepHz * (0.5 + 0.5 * smooth.depth * std::sin (kTwoPi * phase));
+            const double t = std::tan (juce::MathConstants<double>::pi * sweepHz / sampleRate);
+            const float a = (float) ((1.0 - t) / (1.0 + t));
+
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                const float x = channels[ch][i];
+                float u = x + kPhaserFeedbackScale * smooth.feedback * state.phaserFeedback[ch];
+                for (auto& allpassState : state.allpass[ch])
+                {
+                    const float y = allpassState - a * u;
+                    allpassState = a * y + u;
+                    u = y;
+                }
+                state.phaserFeedback[ch] = u;
+                channels[ch][i] = x + kLegacyWetGain * smooth.mix * tilt (slot, ch, u, tone);
+            }
+
+            phase += lfoHz / sampleRate;
+        }
+    }
+
+    while (phase >= 1.0)
+        phase -= 1.0;
+    state.lfoPhase = phase;
+    state.flangerWrite = write;
+}
+
+//==============================================================================
+int EffectsProcessor::delayTimeInSamples (int division, double rate, double bpm, int lineMaximum) noexcept
+{
+    const double notesPerBeat = kDelayDivisions[juce::jlimit (0, 11, division)];
+    double samples = rate / (bpm / 60.0 * notesPerBeat);
+
+    // Still in floating point: a tempo of zero, NaN or infinity must never reach the conversion.
+    const double cap = juce::jmin (std::floor (kMaxDelaySeconds * rate), (double) juce::jmax (1, lineMaximum));
+    if (! (samples < cap))
+        samples = cap;
+    if (! (samples >= 1.0))
+        samples = 1.0;
+    return (int) samples;
+}
+
+void EffectsProcessor::applyDelay (juce::AudioBuffer<float>& buffer, DelayLine& line, const FXParams& params,
+                                   const FXModulation& modulation, double rate, double bpm)
+{
+    if (! params.delayEnable)
+    {
+        // The echoes stop with the switch, and return only from new sound.
+        if (delayActive)
+        {
+            line.reset();
+            for (int ch = 0; ch < 2; ++ch)
+                delayMixState[ch] = delayFeedbackState[ch] = 0.0f;
+        }
+        delayActive = false;
+        return;
+    }
+    delayActive = true;
+
+    const int numChannels = juce::jmin (2, buffer.getNumChannels());
+    const int numSamples = buffer.getNumSamples();
+    if (numChannels <= 0 || numSamples <= 0 || ! (rate > 0.0))
+        return;
+
+    const float mixTarget = juce::jlimit (0.0f, 1.0f, params.delayMix + modulation.delayMix);
+    const float feedbackTarget = juce::jlimit (0.0f, kMaxDelayFeedback, params.delayFeedback + modulation.delayFeedback);
+    const float coefficient = onePole (kDelaySmoothingSeconds, rate);
+
+    line.setDelay ((float) delayTimeInSamples (params.delayTime, rate, bpm, line.getMaximumDelayInSamples()));
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto* x = buffer.getWritePointer (ch);
+        float mix = delayMixState[ch];
+        float feedback = delayFeedbackState[ch];
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float echo = line.popSample (ch);
+            mix = glide (mix, mixTarget, coefficient);
+            feedback = glide (feedback, feedbackTarget, coefficient);
+            line.pushSample (ch, x[i] + feedback * echo);
+            x[i] = (1.0f - mix) * x[i] + mix * echo;
+        }
+        delayMixState[ch] = mix;
+        delayFeedbackState[ch] = feedback;
+    }
+}
+
+//==============================================================================
+void EffectsProcessor::applyGrit (juce::AudioBuffer<float>& buffer, const FXParams& params, const FXModulation& modulation)
+{
+    if (! params.gritEnable)
+    {
+        gritSmoothing.ready = false;
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            gritHeld[ch] = 0.0;
+            gritCounter[ch] = 0;
+        }
+        return;
+    }
+
+    const float warmTarget = juce::jlimit (0.0f, 1.0f, params.gritWarm + modulation.gritWarm);
+    const float tubeTarget = juce::jlimit (0.0f, 1.0f, params.gritTube + modulation.gritTube);
+    const float crushTarget = juce::jlimit (0.0f, 1.0f, params.gritCrush + modulation.gritCrush);
+    const float bitsTarget = 16.0f - 15.0f * crushTarget;
+
+    if (! gritSmoothing.ready)
+        gritSmoothing = { warmTarget, tubeTarget, bitsTarget, crushTarget, true };
+
+    const int numChannels = juce::jmin (2, buffer.getNumChannels());
+    const int numSamples = buffer.getNumSamples();
+    const GritSmoothing atBlockStart = gritSmoothing;
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto* samples = buffer.getWritePointer (ch);
+        GritSmoothing s = atBlockStart;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            s.warm = glide (s.warm, warmTarget, smoothing2ms);
+            s.tube = glide (s.tube, tubeTarget, smoothing2ms);
+            s.bits = glide (s.bits, bitsTarget, smoothing2ms);
+            s.crush = glide (s.crush, crushTarget, smoothing2ms);
+
+            double x = samples[i];
+
+            if (s.warm > 0.001f)
+            {
+                // A soft saturation whose knee comes closer as the warmth rises.
+                const double u = (1.0 + 4.0 * s.warm) * x;
+                x = (1.0 + 0.5 * s.warm) * u / (1.0 + 0.7 * std::abs (u));
+            }
+
+            if (s.tube > 0.001f)
+            {
+                // Clean below 0.5, then a gentle bend that flattens into a hard ceiling at 0.75.
+                const double u = (1.0 + 3.0 * s.tube) * x;
+                const double magnitude = std::abs (u);
+                double y;
+                if (magnitude < 0.5)
+                    y = u;
+                else if (magnitude < 1.0)
+                    y = u * (1.0 - 0.5 * (magnitude - 0.5));
+                else
+                    y = std::copysign (0.75, u);
+                x = (1.0 + 0.4 * s.tube) * y;
+            }
+
+            if (s.bits < 15.9f)
+            {
+                const double step = 2.0 / std::pow (2.0, (double) s.bits);
+                x = step * std::round (x / step);
+            }
+
+            if (s.crush > 0.01f)
+            {
+                const int hold = (int) (s.crush * 31.0f + 1.0f);
+                if (++gritCounter[ch] >= hold)
+                {
+                    gritHeld[ch] = x;
+                    gritCounter[ch] = 0;
+                }
+                else
+                {
+                    x = gritHeld[ch];
+                }
+            }
+            else
+            {
+                gritHeld[ch] = 0.0;
+                gritCounter[ch] = 0;
+            }
+
+            samples[i] = (float) x;
+        }
+
+        gritSmoothing = { s.warm, s.tube, s.bits, s.crush, true };
+    }
+}
+
+//==============================================================================
+void EffectsProcessor::applyReverb (juce::AudioBuffer<float>& buffer, const FXParams& params, const FXModulation& modulation)
+{
+    auto settings = params;
+    settings.reverbSize = juce::jlimit (0.0f, 1.0f, params.reverbSize + modulation.reverbSize);
+    settings.reverbDecay = juce::jlimit (0.0f, 1.0f, params.reverbDecay + modulation.reverbDecay);
+    settings.reverbMix = juce::jlimit (0.0f, 1.0f, params.reverbMix + modulation.reverbMix);
+    settings.reverbWidth = juce::jlimit (0.0f, 1.0f, params.reverbWidth + modulation.reverbWidth);
+    settings.reverbPreDelay = juce::jlimit (0.0f, 200.0f, params.reverbPreDelay + modulation.reverbPreDelay);
+    settings.reverbShimmer = juce::jlimit (0.0f, 1.0f, params.reverbShimmer + modulation.reverbShimmer);
+    settings.reverbDuck = juce::jlimit (0.0f, 1.0f, params.reverbDuck + modulation.reverbDuck);
+    settings.reverbGate = juce::jlimit (20.0f, 500.0f, params.reverbGate + modulation.reverbGate);
+    reverbProcessor.process (buffer, settings);
 }

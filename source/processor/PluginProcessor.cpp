@@ -2,6 +2,7 @@
 
 #include "dsp/SynthSound.h"
 #include "dsp/SynthVoice.h"
+#include "processor/EffectsChain.h"
 #include "processor/PresetManager.h"
 
 #include <cmath>
@@ -381,31 +382,24 @@ void SynthAudioProcessor::updateVoiceParameters()
             parameterValues[i] = rawParameters[i]->load (std::memory_order_relaxed);
 }
 
+EffectsProcessor::FXModulation SynthAudioProcessor::gatherEffectModulation()
+{
+    // The voices do not send effect modulation yet: the block's record is the shared LFO part of
+    // the first voice plus the mean of the sounding voices' own parts once they do.
+    return {};
+}
+
 void SynthAudioProcessor::applyEffects (juce::AudioBuffer<float>& buffer)
 {
-    const int numChannels = buffer.getNumChannels();
-    const int numSamples = buffer.getNumSamples();
+    const auto modulation = gatherEffectModulation();
+    const auto fxParams = effectschain::makeFXParams (parameterValues);
+    const auto eqParams = effectschain::makeEqParams (parameterValues, modulation);
 
-    if (numChannels > 0 && ! buffer.hasBeenCleared())
-        buffer.applyGain (0, numSamples, parameterValues[outputVolume]);
-
-    // A stage that blew up must not reach the host: its samples leave as silence and the
-    // stages with memory start again from silence at the next block.
-    bool foundNonFinite = false;
-    for (int ch = 0; ch < numChannels; ++ch)
-    {
-        auto* samples = buffer.getWritePointer (ch);
-        for (int i = 0; i < numSamples; ++i)
-            if (! std::isfinite (samples[i]))
-            {
-                samples[i] = 0.0f;
-                foundNonFinite = true;
-            }
-    }
-    if (foundNonFinite)
+    // The chain silences any sample that is not finite before the limiter; the stages with
+    // memory then start again from silence at the next block.
+    if (effectschain::process (buffer, { effects, delayLine, eq, limiter }, fxParams, eqParams, modulation,
+                               getSampleRate(), currentTempo))
         effectsResetRequest = true;
-
-    limiter.process (buffer, numChannels, numSamples);
 }
 
 //==============================================================================

@@ -125,6 +125,7 @@ private:
     void syncArpSettings();
     void updateVoiceParameters();
     void applyEffects (juce::AudioBuffer<float>& buffer);
+    EffectsProcessor::FXModulation gatherEffectModulation();
     void updateLfoClockIncrements();
     void updateTempo();
     void applyTransitionGain (juce::AudioBuffer<float>& buffer);

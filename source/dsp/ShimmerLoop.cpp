@@ -1,0 +1,106 @@
+#include "dsp/ShimmerLoop.h"
+
+#include <cmath>
+
+namespace
+{
+// Crossfade weight of a read head at a position p (0..1) of its sweep through the loop: silent
+// near the write point, full in the middle, so a head fades out before it wraps.
+float headWindow (double p) noexcept
+{
+    if (p < 0.125)
+        return 0.0f;
+    if (p < 0.375)
+        return (float) (4.0 * (p - 0.125));
+    if (p < 0.625)
+        return 1.0f;
+    if (p < 0.875)
+        return (float) (1.0 - 4.0 * (p - 0.625));
+    return 0.0f;
+}
+} // namespace
+
+void ShimmerLoop::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate;
+    length = (int) (kLoopSeconds * sampleRate);
+    length -= length % 2;
+    length = juce::jmax (0, length);
+    left.assign ((size_t) length, 0.0f);
+    right.assign ((size_t) length, 0.0f);
+    highPassCoefficient = (float) std::exp (-juce::MathConstants<double>::twoPi * kHighPassHz / sampleRate);
+    clear();
+}
+
+void ShimmerLoop::clear()
+{
+    std::fill (left.begin(), left.end(), 0.0f);
+    std::fill (right.begin(), right.end(), 0.0f);
+    writeIndex = 0;
+    readIndex = 0;
+    lowLeft = lowRight = 0.0f;
+    lastInLeft = lastInRight = 0.0f;
+    highLeft = highRight = 0.0f;
+}
+
+void ShimmerLoop::injectInto (juce::AudioBuffer<float>& input, int numSamples, float startAmount, float endAmount, float drive)
+{
+    if (length <= 0 || drive <= 0.0f || numSamples <= 0)
+        return;
+
+    const int half = length / 2;
+    const int quarter = length / 4;
+    auto* inLeft = input.getWritePointer (0);
+    auto* inRight = input.getNumChannels() > 1 ? input.getWritePointer (1) : nullptr;
+
+    // A head at r reads the material r samples behind the write point, and its partner half a
+    // loop further back; r falls by one per sample while the write point advances by one, so
+    // the heads move through the recording at twice its speed: an octave up.
+    auto readHead = [this, half] (const std::vector<float>& loop, int r, int j)
+    {
+        const int tapA = ((writeIndex + j - r) % length + length) % length;
+        const int tapB = (tapA + half) % length;
+        const float w = headWindow ((double) r / (double) length);
+        const float angle = w * juce::MathConstants<float>::halfPi;
+        return std::sin (angle) * loop[(size_t) tapA] + std::cos (angle) * loop[(size_t) tapB];
+    };
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        readIndex = (readIndex + length - 1) % length;
+        const int rightHead = (readIndex + quarter) % length;
+
+        const float amount = startAmount + (endAmount - startAmount) * (float) (j + 1) / (float) numSamples;
+        const float vLeft = readHead (left, readIndex, j);
+        const float vRight = readHead (right, rightHead, j);
+
+        inLeft[j] += std::tanh (vLeft * amount / drive) * drive;
+        if (inRight != nullptr)
+            inRight[j] += std::tanh (vRight * amount / drive) * drive;
+    }
+}
+
+void ShimmerLoop::record (const juce::AudioBuffer<float>& wet, int numSamples, float decay)
+{
+    if (length <= 0)
+        return;
+
+    const float lowPassHz = decay < 0.5f ? 2500.0f + 5000.0f * decay : 5000.0f + 4000.0f * (decay - 0.5f);
+    const float loopGain = decay < 0.5f ? 0.4f + 1.2f * decay : 1.0f + 0.3f * (decay - 0.5f);
+    const float c = (float) std::exp (-juce::MathConstants<double>::twoPi * lowPassHz / sampleRate);
+
+    auto recordChannel = [&] (const float* x, std::vector<float>& loop, float& high, float& lastIn, float& low)
+    {
+        for (int j = 0; j < numSamples; ++j)
+        {
+            high = (high + x[j] - lastIn) * highPassCoefficient;
+            lastIn = x[j];
+            low += (high - low) * (1.0f - c);
+            loop[(size_t) ((writeIndex + j) % length)] = loopGain * low;
+        }
+    };
+
+    recordChannel (wet.getReadPointer (0), left, highLeft, lastInLeft, lowLeft);
+    recordChannel (wet.getReadPointer (juce::jmin (1, wet.getNumChannels() - 1)), right, highRight, lastInRight, lowRight);
+    writeIndex = (writeIndex + numSamples) % length;
+}

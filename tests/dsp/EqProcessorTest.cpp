@@ -1,0 +1,170 @@
+// The output EQ, measured on rendered buffers.
+#include "dsp/EqProcessor.h"
+
+#include "support/BufferMeasure.h"
+#include "support/FilterMeasure.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace
+{
+using namespace buffermeasure;
+
+std::unique_ptr<EqProcessor> makeEq (double sampleRate, int channels = 2)
+{
+    auto eq = std::make_unique<EqProcessor>();
+    eq->prepare (sampleRate, 512, channels);
+    return eq;
+}
+
+// Level change in dB of a sine through the EQ, measured after the filters have settled.
+double gainDb (const EqProcessor::Params& params, double hz, double sampleRate = 48000.0)
+{
+    auto eq = makeEq (sampleRate);
+    auto buffer = sine (2, (int) (0.5 * sampleRate), hz, sampleRate, 0.1f);
+    processInBlocks (buffer, 256, [&] (auto& block) { eq->process (block, params); });
+    const auto settledFrom = (size_t) (0.25 * sampleRate);
+    return toDb (filtermeasure::toneAmplitude (channel (buffer, 0), hz, sampleRate, settledFrom) / 0.1);
+}
+
+TEST (Eq, MidBandGivesItsGainAtItsFrequency)
+{
+    EqProcessor::Params params;
+    params.eqMidEnable = true;
+    params.eqMidFreq = 1000.0f;
+    params.eqMidGain = 12.0f;
+    params.eqMidQ = 1.0f;
+    EXPECT_NEAR (gainDb (params, 1000.0), 12.0, 0.05);
+    EXPECT_LT (gainDb (params, 100.0), 1.0);
+
+    params.eqMidGain = 0.0f;
+    EXPECT_NEAR (gainDb (params, 1000.0), 0.0, 0.02) << "0 dB is unity";
+}
+
+TEST (Eq, LowCutIsThreeDecibelsDownAtItsFrequency)
+{
+    EqProcessor::Params params;
+    params.eqLowEnable = true; // the shelf at 0 dB changes nothing
+    params.eqHpFreq = 100.0f;
+    EXPECT_NEAR (gainDb (params, 100.0), -3.01, 0.1);
+    EXPECT_LT (gainDb (params, 25.0), -20.0);
+    EXPECT_NEAR (gainDb (params, 2000.0), 0.0, 0.05);
+}
+
+TEST (Eq, CutDialsAtTheirEndsBypassTheCuts)
+{
+    EqProcessor::Params params;
+    params.eqLowEnable = true;
+    params.eqHighEnable = true;
+    params.eqHpFreq = 20.0f;
+    params.eqLpFreq = 20000.0f;
+    EXPECT_NEAR (gainDb (params, 21.0), 0.0, 0.05);
+    EXPECT_NEAR (gainDb (params, 19000.0), 0.0, 0.05);
+
+    params.eqHpFreq = 21.0f;
+    EXPECT_NEAR (gainDb (params, 21.0), -3.0, 0.2);
+    params.eqHighEnable = false;
+    params.eqLpFreq = 1000.0f; // the High row's switch governs the High Cut too
+    EXPECT_NEAR (gainDb (params, 5000.0), 0.0, 0.05);
+}
+
+TEST (Eq, WithEveryRowOffTheOutputIsBitIdentical)
+{
+    auto eq = makeEq (48000.0);
+    EqProcessor::Params on;
+    on.eqLowEnable = on.eqMidEnable = on.eqMid2Enable = on.eqHighEnable = true;
+    on.eqMidGain = 9.0f;
+    on.eqHpFreq = 200.0f;
+    auto warmUp = noise (2, 4800, 0.5f);
+    eq->process (warmUp, on);
+
+    const EqProcessor::Params off; // cut and band settings stay, only the switches are off
+    const auto input = noise (2, 4800, 0.5f, 2);
+    auto output = input;
+    processInBlocks (output, 100, [&] (auto& block) { eq->process (block, off); });
+    EXPECT_TRUE (identical (input, output));
+}
+
+TEST (Eq, SettingChangeGlidesWithoutAClick)
+{
+    // A jump of 12 dB and two octaves between two blocks arrives over about 10 ms, so the sine's
+    // largest step never exceeds that of its final level.
+    const double rate = 48000.0;
+    auto eq = makeEq (rate);
+    EqProcessor::Params params;
+    params.eqMidEnable = true;
+    params.eqMidFreq = 250.0f;
+    params.eqMidGain = 0.0f;
+    auto buffer = sine (2, 9600, 1000.0, rate, 0.2f);
+    int blockIndex = 0;
+    processInBlocks (buffer, 64, [&] (auto& block)
+                     {
+                         if (++blockIndex == 20)
+                         {
+                             params.eqMidFreq = 1000.0f;
+                             params.eqMidGain = 12.0f;
+                         }
+                         eq->process (block, params);
+                     });
+
+    const float finalAmplitude = 0.2f * std::pow (10.0f, 12.0f / 20.0f);
+    const float finalStep = finalAmplitude * (float) (kTwoPi * 1000.0 / rate);
+    EXPECT_LT (maxStep (buffer), 1.02f * finalStep);
+    EXPECT_NEAR (peak (buffer, 9600 - 480, 9600), finalAmplitude, 0.01f * finalAmplitude) << "arrived";
+    EXPECT_LT (peak (buffer, 19 * 64 + 48, 19 * 64 + 96), 0.5f * finalAmplitude) << "not at once";
+}
+
+TEST (Eq, FrequenciesStayBelowNyquistAtLowSampleRates)
+{
+    // At 22.05 kHz the high shelf at 18 kHz and the high cut at 15 kHz would lie above half the
+    // sample rate, where the designs are unstable; they are held below 0.45 of it.
+    const double rate = 22050.0;
+    EqProcessor::Params params;
+    params.eqHighEnable = true;
+    params.eqHighFreq = 18000.0f;
+    params.eqHighGain = 15.0f;
+    params.eqHighQ = 2.0f;
+    params.eqLpFreq = 15000.0f;
+    params.eqMid2Enable = true;
+    params.eqMid2Freq = 8000.0f;
+    params.eqMid2Q = 6.0f;
+    params.eqMid2Gain = -15.0f;
+
+    for (const double sampleRate : { 16000.0, 22050.0 })
+    {
+        auto eq = makeEq (sampleRate);
+        auto buffer = noise (2, (int) sampleRate * 2, 0.5f);
+        processInBlocks (buffer, 128, [&] (auto& block) { eq->process (block, params); });
+        EXPECT_TRUE (allFinite (buffer)) << sampleRate;
+        EXPECT_LT (peak (buffer), 20.0f) << sampleRate;
+    }
+    EXPECT_NEAR (gainDb (params, 500.0, rate), 0.0, 0.5) << "the low end passes";
+}
+
+TEST (Eq, MonoBufferUsesOneFilterPerChannel)
+{
+    EqProcessor::Params params;
+    params.eqLowEnable = params.eqMidEnable = params.eqHighEnable = true;
+    params.eqHpFreq = 80.0f;
+    params.eqMidGain = 6.0f;
+    params.eqHighGain = -6.0f;
+    params.eqLpFreq = 9000.0f;
+
+    auto stereoEq = makeEq (48000.0);
+    auto monoEq = makeEq (48000.0); // prepared for the stereo bus, given a mono one
+    const auto stereoInput = noise (2, 4800, 0.5f, 3, false);
+    juce::AudioBuffer<float> mono (1, 4800);
+    mono.copyFrom (0, 0, stereoInput, 0, 0, 4800);
+    auto stereo = stereoInput;
+    processInBlocks (stereo, 128, [&] (auto& block) { stereoEq->process (block, params); });
+    processInBlocks (mono, 128, [&] (auto& block) { monoEq->process (block, params); });
+
+    for (int i = 0; i < 4800; ++i)
+    {
+        ASSERT_EQ (mono.getSample (0, i), stereo.getSample (0, i)) << i;
+        ASSERT_EQ (stereo.getSample (1, i), stereo.getSample (0, i)) << i;
+    }
+}
+} // namespace
