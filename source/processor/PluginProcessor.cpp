@@ -232,6 +232,8 @@ void SynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
         performFullReset();
     if (fullReset || effectsReset)
         resetOutputStages();
+    if (arpNotesStoppedRequest.exchange (false))
+        chordArp.forgetSoundingNotes();
 
     updateTempo();
     handleMidiControllers (blockInputMidi);
@@ -414,6 +416,7 @@ void SynthAudioProcessor::resetOscFilterParametersToDefaults (int)
 void SynthAudioProcessor::stopAllNotes()
 {
     synth.clearNotesAndStopVoices (true);
+    arpNotesStoppedRequest = true;
 }
 
 void SynthAudioProcessor::beginPresetTransition()

@@ -95,6 +95,9 @@ public:
 
 private:
     std::atomic<bool> resetRequest { false };
+    // Raised when the voices were stopped from the message thread: the arpeggiator must sound
+    // its notes again, since it still counts them as on. Consumed by the next block.
+    std::atomic<bool> arpNotesStoppedRequest { false };
 
 public:
     std::atomic<bool> effectsResetRequest { false };

@@ -331,6 +331,23 @@ TEST_F (ProcessorBlock, MonoOutputBusRenders)
     EXPECT_TRUE (isPlaying (*processor, 60));
 }
 
+TEST_F (ProcessorBlock, ArpeggiatorSoundsHeldChordAgainAfterStopAllNotes)
+{
+    setParameter (*processor, "arpEnable", 1.0f);
+    setParameter (*processor, "arpMode", 0.0f); // "Off": the chord is held, not stepped
+    renderBlock (*processor, kBlockSize, noteOn (48));
+    render (*processor, kBlockSize * 4);
+    ASSERT_GT (countActiveVoices (*processor), 0);
+
+    processor->stopAllNotes(); // what the oscillator randomiser does before it rolls the dice
+    for (int i = 0; i < processor->synth.getNumVoices(); ++i)
+        processor->synth.getVoice (i)->stopNote (0.0f, false);
+    ASSERT_EQ (countActiveVoices (*processor), 0);
+
+    render (*processor, kBlockSize * 2);
+    EXPECT_GT (countActiveVoices (*processor), 0) << "the held chord sounds again";
+}
+
 //==============================================================================
 TEST_F (ProcessorBlock, AudioThreadNeverAllocatesAfterPrepare)
 {
