@@ -2,30 +2,297 @@
 
 #include "dsp/SynthSound.h"
 
-bool SynthVoice::canPlaySound (juce::SynthesiserSound* sound)
+#include <algorithm>
+#include <cmath>
+
+namespace
 {
-    return voiceEnabled && dynamic_cast<SynthSound*> (sound) != nullptr;
+constexpr double kPi = juce::MathConstants<double>::pi;
+constexpr double kTwoPi = juce::MathConstants<double>::twoPi;
+
+constexpr float kFatCentsPerUnit = 40.0f;       // the outermost Fat pair at full Fat
+constexpr float kFatJitterCents = 10.0f;        // fresh random detune per sample above Fat 0.8
+constexpr float kUnisonCents = 10.0f;
+constexpr float kPlanFatCents = 50.0f;          // the highest any Fat or unison copy can reach,
+constexpr float kPlanUnisonCents = 10.0f;       // so the band limit also covers the copies
+constexpr double kDriftCents = 3.0;
+constexpr double kNoiseReleaseSeconds = 0.01;
+constexpr double kLowestCutoffHz = 20.0;
+constexpr double kHighestCutoffHz = 20000.0;
+
+using ModulationField = float SynthVoice::VoiceModulation::*;
+constexpr ModulationField kPositionSums[3] = { &SynthVoice::VoiceModulation::osc1Wave, &SynthVoice::VoiceModulation::osc2Wave, &SynthVoice::VoiceModulation::osc3Wave };
+constexpr ModulationField kCoarseSums[3] = { &SynthVoice::VoiceModulation::osc1Coarse, &SynthVoice::VoiceModulation::osc2Coarse, &SynthVoice::VoiceModulation::osc3Coarse };
+constexpr ModulationField kFineSums[3] = { &SynthVoice::VoiceModulation::osc1Fine, &SynthVoice::VoiceModulation::osc2Fine, &SynthVoice::VoiceModulation::osc3Fine };
+constexpr ModulationField kFatSums[3] = { &SynthVoice::VoiceModulation::osc1Unison, &SynthVoice::VoiceModulation::osc2Unison, &SynthVoice::VoiceModulation::osc3Unison };
+constexpr ModulationField kMixSums[3] = { &SynthVoice::VoiceModulation::osc1Mix, &SynthVoice::VoiceModulation::osc2Mix, &SynthVoice::VoiceModulation::osc3Mix };
+
+static_assert (sizeof (SynthVoice::VoiceModulation) == 52 * sizeof (float), "one sum per voice target");
+
+float clamp01 (float x) noexcept
+{
+    return std::clamp (x, 0.0f, 1.0f);
 }
 
-void SynthVoice::startNote (int, float, juce::SynthesiserSound*, int)
+// Any phase, however far it ran, back into [0, 2 pi).
+double wrapAngle (double angle) noexcept
 {
+    if (angle >= 0.0 && angle < kTwoPi)
+        return angle;
+    angle -= std::floor (angle / kTwoPi) * kTwoPi;
+    return (angle >= 0.0 && angle < kTwoPi) ? angle : 0.0;
+}
+
+// 2^x for |x| below about 0.01 (a few cents), accurate to far below a thousandth of a cent.
+double smallExp2 (double x) noexcept
+{
+    const double y = x * 0.69314718055994531;
+    return 1.0 + y * (1.0 + y * (0.5 + y * (1.0 / 6.0)));
+}
+
+// sin of an angle in [0, 2 pi), within 1e-9: folded onto [-pi/2, pi/2] and summed to x^13.
+double sineOfPhase (double theta) noexcept
+{
+    double x = kPi - theta; // sin (theta) = sin (pi - theta), now in (-pi, pi]
+    if (x > 0.5 * kPi)
+        x = kPi - x;
+    else if (x < -0.5 * kPi)
+        x = -kPi - x;
+    const double x2 = x * x;
+    return x * (1.0 + x2 * (-1.0 / 6.0 + x2 * (1.0 / 120.0 + x2 * (-1.0 / 5040.0 + x2 * (1.0 / 362880.0
+             + x2 * (-1.0 / 39916800.0 + x2 * (1.0 / 6227020800.0)))))));
+}
+
+// The plain sine-saw-square morph of table 0, computed at its phase.
+double originalShape (double theta, float position) noexcept
+{
+    const double saw = theta / kPi - 1.0;
+    if (position < 0.5f)
+        return (1.0 - 2.0 * position) * sineOfPhase (theta) + 2.0 * position * saw;
+    const double square = theta < kPi ? -1.0 : 1.0;
+    const double towardsSquare = 2.0 * (position - 0.5f);
+    return (1.0 - towardsSquare) * saw + towardsSquare * square;
+}
+} // namespace
+
+//==============================================================================
+SynthVoice::SynthVoice()
+{
+    unisonOffsets[0] = kPi / 6.0;
+    unisonOffsets[1] = -kPi / 6.0;
+    driftPhases[0] = 0.0;
+    driftPhases[1] = kTwoPi / 3.0;
+    driftPhases[2] = 2.0 * kTwoPi / 3.0;
+    phaseRandomSmoothing = (float) std::exp (-1.0 / (0.005 * sampleRate));
+    rectifyCoefficient = std::exp (-kTwoPi * 10.0 / sampleRate);
+
+    noiseEnvelope.setParameters (0.001f, 0.0f, 0.0f, (float) kNoiseReleaseSeconds);
+    for (auto* envelope : { &filterEnvelope, &filter2Envelope, &ampEnvelope })
+        envelope->setParameters (0.003f, 0.3f, 0.0f, 0.1f);
+
+    for (int k = 0; k < kNumLfos; ++k)
+    {
+        lfos[k].seed = (std::uint32_t) k;
+        lfos[k].rate = calculateLFOFrequency (lfos[k].division, bpm);
+    }
+
+    updateAngleDelta();
+}
+
+bool SynthVoice::canPlaySound (juce::SynthesiserSound* sound)
+{
+    return sound != nullptr && voiceEnabled && dynamic_cast<SynthSound*> (sound) != nullptr;
+}
+
+//==============================================================================
+void SynthVoice::startNote (int midiNoteNumber, float newVelocity, juce::SynthesiserSound*, int currentPitchWheelPosition)
+{
+    if (legatoPending)
+        startLegatoNote (midiNoteNumber, newVelocity, currentPitchWheelPosition);
+    else
+        startFreshNote (midiNoteNumber, newVelocity, currentPitchWheelPosition);
+
+    // The newest note takes the centre display over.
     if (displayRecord != nullptr)
         displayRecord->owner.store (this);
 }
 
-void SynthVoice::stopNote (float, bool)
+void SynthVoice::startLegatoNote (int midiNoteNumber, float newVelocity, int pitchWheel)
 {
-    if (displayRecord != nullptr)
+    legatoPending = false;
+    currentNote = midiNoteNumber;
+    velocity = newVelocity;
+    glideSamples = (int) std::floor (sampleRate * glideTime);
+    glideTarget = noteValue;
+    glideRemaining = 0;
+
+    if ((double) midiNoteNumber != noteValue)
     {
-        auto* self = this;
-        if (displayRecord->owner.compare_exchange_strong (self, nullptr))
-            displayRecord->fundamental = 0.0f;
+        if (glideSamples < 1)
+        {
+            noteValue = glideTarget = midiNoteNumber;
+        }
+        else
+        {
+            glideTarget = midiNoteNumber;
+            glideRemaining = glideSamples;
+            glideStep = (midiNoteNumber - noteValue) / glideSamples;
+        }
     }
+    pitchWheelMoved (pitchWheel);
+}
+
+void SynthVoice::startFreshNote (int midiNoteNumber, float newVelocity, int pitchWheel)
+{
+    pitchWheelMoved (pitchWheel);
+
+    // A voice reused while it still sounds crossfades from what it was playing.
+    if (! ampEnvelope.isIdle() || restartPending)
+    {
+        declicking = true;
+        declickCount = kDeclickSamples;
+        declickLevel = restartPending ? restartLevel : ampLevel;
+        declickTail = restartPending ? restartTail : lastOutput;
+    }
+    else
+    {
+        declicking = false;
+        declickCount = 0;
+        declickLevel = 0.0f;
+    }
+
+    currentNote = midiNoteNumber;
+    noteValue = glideTarget = midiNoteNumber;
+    glideRemaining = 0;
+    velocity = newVelocity;
+
+    clearFilterStates();
+    std::fill (std::begin (pinkState), std::end (pinkState), 0.0);
+    std::fill (std::begin (brownState), std::end (brownState), 0.0);
+    highpassOut = highpassIn = 0.0;
+    saturationState = saturationState2 = 0.0;
+
+    restartOscillators();
+    updateAngleDelta();
+    for (auto& osc : oscillators)
+        osc.angleDelta = osc.nextAngleDelta;
+
+    // The attack rises from the level the voice was sounding at, not from silence.
+    if (restartPending)
+        ampEnvelope.setLevel (restartLevel);
+    restartPending = false;
+
+    ampEnvelope.noteOn();
+    filterEnvelope.noteOn();
+    filter2Envelope.noteOn();
+    noiseEnvelope.noteOn();
+    restartModulationSources();
+}
+
+void SynthVoice::restartOscillators()
+{
+    // Each voice draws from its own generator: the audio thread never shares one.
+    for (auto& offset : startOffsets)
+        offset = kTwoPi * random.nextFloat();
+
+    appliedPhaseRandom = phaseRandom > 0.01f ? phaseRandom : 0.0f;
+
+    for (int k = 0; k < kNumOscillators; ++k)
+    {
+        auto& osc = oscillators[k];
+        osc.angle = wrapAngle (startOffsets[k] * appliedPhaseRandom);
+        for (int c = 0; c < 2; ++c)
+        {
+            unisonPhases[k][c] = wrapAngle (osc.angle + unisonOffsets[c]);
+            unisonLead[k][c] = unisonOffsets[c];
+        }
+        osc.readState.restart (osc.tableIndex, osc.position);
+    }
+}
+
+void SynthVoice::stopNote (float, bool allowTailOff)
+{
+    // The mono hand-over stops and restarts voice 0 without a release.
+    if (legatoPending)
+        return;
+
+    const bool wasSounding = ! ampEnvelope.isIdle();
+
+    ampEnvelope.noteOff();
+    filterEnvelope.noteOff();
+    filter2Envelope.noteOff();
+    noiseEnvelope.noteOff();
+    releaseModulationSources();
+
+    if (allowTailOff && ! ampEnvelope.isIdle())
+        return;
+
+    restartPending = wasSounding;
+    restartLevel = ampLevel;
+    restartTail = lastOutput;
+
+    for (auto* envelope : { &ampEnvelope, &filterEnvelope, &filter2Envelope, &noiseEnvelope })
+        envelope->reset();
+    resetModulationSources();
+    ampLevel = 0.0f;
+    declicking = false;
+    declickCount = 0;
+    std::fill (std::begin (pinkState), std::end (pinkState), 0.0);
+    std::fill (std::begin (brownState), std::end (brownState), 0.0);
+    highpassOut = highpassIn = 0.0;
+    clearFilterStates();
+
+    releaseDisplayRecord();
     clearCurrentNote();
 }
 
-void SynthVoice::renderNextBlock (juce::AudioBuffer<float>&, int, int)
+void SynthVoice::releaseDisplayRecord()
 {
+    if (displayRecord == nullptr)
+        return;
+
+    auto* expected = this;
+    if (displayRecord->owner.compare_exchange_strong (expected, nullptr))
+        displayRecord->fundamental = 0.0f;
+}
+
+//==============================================================================
+void SynthVoice::pitchWheelMoved (int newPitchWheelValue)
+{
+    wheelPosition = newPitchWheelValue;
+    bendFactor = std::exp2 (((newPitchWheelValue - 8192) / 8192.0) * bendRange / 12.0);
+    updateAngleDelta();
+}
+
+void SynthVoice::updateAngleDelta()
+{
+    const double base = std::exp2 ((double) globalOctave) * 440.0 * std::exp2 ((noteValue - 69.0) / 12.0) * bendFactor;
+
+    double lowest = 0.0;
+    bool anyAudible = false;
+    for (auto& osc : oscillators)
+    {
+        const double frequency = base * std::exp2 ((osc.coarse + osc.fine / 100.0) / 12.0);
+        osc.nextAngleDelta = kTwoPi * frequency / sampleRate;
+        if (osc.mix > 0.001f && (! anyAudible || frequency < lowest))
+        {
+            lowest = frequency;
+            anyAudible = true;
+        }
+    }
+    displayFundamental = anyAudible ? lowest : base;
+}
+
+double SynthVoice::pitchModulationRatio (int octave, int coarse, float fine,
+                                         float octaveSum, float coarseSum, float fineSum) noexcept
+{
+    if (octaveSum == 0.0f && coarseSum == 0.0f && fineSum == 0.0f)
+        return 1.0;
+
+    const double octaves = std::clamp (octave + std::round ((double) octaveSum), -2.0, 2.0) - octave;
+    const double semitones = std::clamp ((double) coarse + coarseSum, -24.0, 24.0) - coarse;
+    const double cents = std::clamp ((double) fine + fineSum, -100.0, 100.0) - fine;
+    return std::exp2 (octaves + semitones / 12.0 + cents / 1200.0);
 }
 
 double SynthVoice::calculateLFOFrequency (int division, double bpm)
@@ -34,4 +301,700 @@ double SynthVoice::calculateLFOFrequency (int division, double bpm)
     static constexpr double barsPerCycle[15] = { 0.0625, 0.125, 0.25, 0.333, 0.5, 0.75, 1.0, 1.5,
                                                  2.0, 3.0, 4.0, 6.0, 8.0, 12.0, 16.0 };
     return 1.0 / (barsPerCycle[juce::jlimit (0, 14, division)] * 4.0 * 60.0 / bpm);
+}
+
+void SynthVoice::setCurrentPlaybackSampleRate (double newRate)
+{
+    if (newRate <= 0.0)
+        return;
+
+    juce::SynthesiserVoice::setCurrentPlaybackSampleRate (newRate);
+    sampleRate = newRate;
+    clearFilterStates();
+    rectifyCoefficient = std::exp (-kTwoPi * 10.0 / sampleRate);
+    phaseRandomSmoothing = (float) std::exp (-1.0 / (0.005 * sampleRate));
+    for (auto* envelope : { &ampEnvelope, &filterEnvelope, &filter2Envelope, &noiseEnvelope })
+        envelope->setSampleRate (sampleRate);
+    for (auto& env : modEnvelopes)
+        env.envelope.setSampleRate (sampleRate);
+    noiseHighpassFor = -1.0f;
+    updateAngleDelta();
+}
+
+//==============================================================================
+void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples)
+{
+    // A restart crossfade only follows the hard stop right before it.
+    restartPending = false;
+
+    if (ampEnvelope.isIdle())
+    {
+        releaseDisplayRecord();
+        lastOutput = 0.0f;
+        clearCurrentNote();
+        return;
+    }
+
+    bool ownsDisplay = false;
+    if (displayRecord != nullptr)
+    {
+        SynthVoice* expected = nullptr;
+        displayRecord->owner.compare_exchange_strong (expected, this);
+        if (displayRecord->owner.load() == this)
+        {
+            displayRecord->fundamental = (float) displayFundamental;
+            ownsDisplay = true;
+        }
+    }
+
+    const int numChannels = output.getNumChannels();
+    auto* const* channels = output.getArrayOfWritePointers();
+
+    for (int i = startSample; i < startSample + numSamples; ++i)
+    {
+        if (glideRemaining > 0)
+        {
+            if (--glideRemaining == 0)
+                noteValue = glideTarget;
+            else
+                noteValue += glideStep;
+            updateAngleDelta();
+        }
+
+        followSharedLfoClock (i);
+        calculateGenericLFOModulations();
+        calculateModEnvelopeModulations();
+
+        updateSampleSettings();
+        followMainPhase();
+        stepPhaseRandom();
+        stepDrift (current.drift);
+
+        modulateNoiseEnvelope();
+        const float noiseLevel = noiseEnvelope.getNextSample();
+
+        double signal = generateOscillator();
+        signal += generateNoise (noiseLevel);
+
+        modulateEnvelope (filterEnvelope, modulation.f1Attack, modulation.f1Decay, modulation.f1Sustain, modulation.f1Release);
+        modulateEnvelope (filter2Envelope, modulation.f2Attack, modulation.f2Decay, modulation.f2Sustain, modulation.f2Release);
+        const float filterEnv1 = filterEnvelope.getNextSample();
+        const float filterEnv2 = filter2Envelope.getNextSample();
+
+        const float envAmount1 = clamp01 (envMod + modulation.f1EnvMod);
+        const float envAmount2 = clamp01 (envMod2 + modulation.f2EnvMod);
+        const float drive1Now = clamp01 (drive + modulation.drive);
+        const float drive2Now = clamp01 (drive2 + modulation.f2Drive);
+
+        switch (filterRouting)
+        {
+            case 0: // "Filter 1 only"
+                processFilterStage (0, signal, envAmount1, filterEnv1);
+                processSaturationStage (0, signal, drive1Now);
+                break;
+
+            case 1: // "Filter 2 only"
+                processFilterStage (1, signal, envAmount2, filterEnv2);
+                processSaturationStage (1, signal, drive2Now);
+                break;
+
+            case 2: // "Parallel"
+            {
+                double first = signal, second = signal;
+                processFilterStage (0, first, envAmount1, filterEnv1);
+                processFilterStage (1, second, envAmount2, filterEnv2);
+                processSaturationStage (0, first, drive1Now);
+                processSaturationStage (1, second, drive2Now);
+                const double mix = clamp01 (filterMix + modulation.filterMix);
+                signal = (1.0 - mix) * first + mix * second;
+                break;
+            }
+
+            case 3: // "Serial"
+                processFilterStage (0, signal, envAmount1, filterEnv1);
+                processFilterStage (1, signal, envAmount2, filterEnv2);
+                processSaturationStage (0, signal, drive1Now);
+                processSaturationStage (1, signal, drive2Now);
+                break;
+
+            default: // "Off"
+                break;
+        }
+
+        modulateEnvelope (ampEnvelope, modulation.ampAttack, modulation.ampDecay, modulation.ampSustain, modulation.ampRelease);
+        ampLevel = ampEnvelope.getNextSample();
+
+        float level = ampLevel;
+        float tailShare = 0.0f;
+        if (declicking && declickCount > 0)
+        {
+            const float w = 1.0f - (float) declickCount / (float) kDeclickSamples;
+            level = level * w + (1.0f - w) * declickLevel;
+            tailShare = 1.0f - w;
+            if (--declickCount == 0)
+                declicking = false;
+        }
+
+        float out = (float) (clamp01 (volume + modulation.volume) * level * velocity * signal);
+        if (tailShare > 0.0f)
+            out = (1.0f - tailShare) * out + tailShare * declickTail;
+        lastOutput = out;
+
+        if (ownsDisplay)
+        {
+            displayRecord->scope[displayRecord->writeIndex & (SharedDisplayRecord::scopeSize - 1)] = out;
+            // Kept non-negative; the wrap lands on a multiple of the scope size.
+            displayRecord->writeIndex = (displayRecord->writeIndex + 1) & 0x7fffffff;
+        }
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            channels[ch][i] += out;
+
+        advancePhases();
+        advanceLfos();
+    }
+
+    if (displayRecord != nullptr && displayRecord->owner.load() == this)
+    {
+        for (int k = 0; k < kNumLfos; ++k)
+        {
+            displayRecord->lfoCycles[k] = lfos[k].displayCycles;
+            displayRecord->lfoPhase[k] = lfos[k].displayPhase;
+            displayRecord->lfoGain[k] = lfos[k].gain;
+        }
+        for (int k = 0; k < kNumModEnvelopes; ++k)
+        {
+            displayRecord->envValue[k] = modEnvelopes[k].lastValue;
+            displayRecord->envReleaseLevel[k] = modEnvelopes[k].releaseLevel;
+            displayRecord->envStage[k] = modEnvelopes[k].displayStage;
+        }
+    }
+}
+
+//==============================================================================
+void SynthVoice::updateSampleSettings()
+{
+    current.drift = clamp01 (drift + modulation.drift);
+    current.unison = clamp01 (unison + modulation.unison);
+
+    const int octaveSum = (int) std::round ((double) modulation.globalOctave);
+    for (int k = 0; k < kNumOscillators; ++k)
+    {
+        const auto& osc = oscillators[k];
+        current.position[k] = clamp01 (osc.position + modulation.*kPositionSums[k]);
+        current.fat[k] = clamp01 (osc.fat + modulation.*kFatSums[k]);
+        current.mix[k] = clamp01 (osc.mix + modulation.*kMixSums[k]);
+        current.pitchRatio[k] = pitchModulationRatio (globalOctave, osc.coarse, osc.fine, (float) octaveSum,
+                                                      modulation.*kCoarseSums[k], modulation.*kFineSums[k]);
+    }
+}
+
+void SynthVoice::stepPhaseRandom()
+{
+    const float target = clamp01 (phaseRandom + modulation.phaseRandom);
+    float next = (appliedPhaseRandom - target) * phaseRandomSmoothing + target;
+    // Settle exactly instead of creeping towards the target through ever smaller numbers.
+    if (std::abs (next - target) < 1.0e-6f)
+        next = target;
+
+    const float delta = next - appliedPhaseRandom;
+    appliedPhaseRandom = next;
+    if (delta == 0.0f)
+        return;
+
+    for (int k = 0; k < kNumOscillators; ++k)
+    {
+        const double shift = startOffsets[k] * delta;
+        auto& osc = oscillators[k];
+        osc.angle = wrapAngle (osc.angle + shift);
+        // Copies that follow the main phase keep their distance to it and move with it.
+        if (! unisonFollowsMain[k])
+            for (auto& phase : unisonPhases[k])
+                phase = wrapAngle (phase + shift);
+        if (! fatFollowsMain[k])
+            for (auto& phase : fatPhases[k])
+                phase = wrapAngle (phase + shift);
+    }
+}
+
+void SynthVoice::stepDrift (float driftAmount)
+{
+    if (driftAmount > 0.01f)
+    {
+        const double step = kTwoPi * driftRate / sampleRate;
+        for (int k = 0; k < kNumOscillators; ++k)
+        {
+            driftPhases[k] = wrapAngle (driftPhases[k] + step);
+            driftFactors[k] = smallExp2 (driftAmount * sineOfPhase (driftPhases[k]) * kDriftCents / 1200.0);
+        }
+    }
+    else
+    {
+        std::fill (std::begin (driftFactors), std::end (driftFactors), 1.0);
+    }
+}
+
+double SynthVoice::readOscillator (int k, double angle) const
+{
+    const auto& readState = oscillators[k].readState;
+    const double original = readState.usesOriginal() ? originalShape (angle, current.position[k]) : 0.0;
+    return readState.sample (original, angle);
+}
+
+// The Fat copies' share of the oscillator's read, which does not depend on the main angle, and the
+// gain of the main read that keeps the level of the whole stack.
+double SynthVoice::readFatCopies (int k, double& mainGain) const
+{
+    const float fat = current.fat[k];
+    mainGain = 1.0;
+    if (fat < 0.001f)
+        return 0.0;
+
+    float pairGain[4];
+    double sumOfSquares = 0.0;
+    for (int i = 0; i < 4; ++i)
+    {
+        const float g = std::clamp (4.0f * (fat - 0.25f * (float) i), 0.0f, 1.0f);
+        pairGain[i] = g >= 0.05f ? g : 0.0f;
+        sumOfSquares += (double) pairGain[i] * pairGain[i];
+    }
+    mainGain = 1.0 / std::sqrt (1.0 + 2.0 * sumOfSquares);
+
+    double copies = 0.0;
+    for (int i = 0; i < 4; ++i)
+        if (pairGain[i] > 0.0f)
+            copies += pairGain[i] * mainGain * (readOscillator (k, fatPhases[k][2 * i]) + readOscillator (k, fatPhases[k][2 * i + 1]));
+    return copies;
+}
+
+double SynthVoice::generateOscillator()
+{
+    const float u = current.unison;
+    double unisonNorm = 1.0;
+    double copyGain = 0.0;
+    if (u > 0.001f)
+    {
+        const double amount = std::min (u, 1.0f);
+        const double heard = amount >= 0.05 ? amount : 0.0;
+        unisonNorm = 1.0 / std::sqrt (1.0 + 2.0 * heard * heard);
+        copyGain = heard > 0.0 ? amount * unisonNorm : 0.0;
+    }
+
+    double sum = 0.0;
+    for (int k = 0; k < kNumOscillators; ++k)
+    {
+        auto& osc = oscillators[k];
+        const double planRatio = current.pitchRatio[k]
+                               * planDetune[k] ((kPlanFatCents * current.fat[k] + kPlanUnisonCents * u) / 1200.0);
+        osc.readState.prepare (osc.tableIndex, current.position[k], sampleRate,
+                               osc.angleDelta * driftFactors[k] * planRatio / kTwoPi);
+
+        const float mix = current.mix[k];
+        if (mix <= 0.0f)
+            continue;
+
+        double mainGain = 1.0;
+        const double fatPart = readFatCopies (k, mainGain);
+        double out = mainGain * readOscillator (k, osc.angle) + fatPart;
+        if (u > 0.001f)
+        {
+            out *= unisonNorm;
+            // Each unison copy replaces the main phase only: it carries the Fat copies too.
+            if (copyGain > 0.0)
+                out += copyGain * (mainGain * (readOscillator (k, unisonPhases[k][0]) + readOscillator (k, unisonPhases[k][1]))
+                                   + 2.0 * fatPart);
+        }
+        sum += mix * out;
+    }
+    return sum;
+}
+
+void SynthVoice::advancePhases()
+{
+    const float u = current.unison;
+    double unisonStep[2];
+    for (int c = 0; c < 2; ++c)
+        unisonStep[c] = unisonRatio[c] (unisonDetune[c] * kUnisonCents * u / 1200.0);
+
+    double step[kNumOscillators];
+    for (int k = 0; k < kNumOscillators; ++k)
+    {
+        auto& osc = oscillators[k];
+        const double previousAngle = osc.angle;
+        osc.angle = wrapAngle (osc.angle + osc.angleDelta * driftFactors[k] * current.pitchRatio[k]);
+        osc.angleDelta = osc.nextAngleDelta;
+        step[k] = osc.angleDelta * driftFactors[k] * current.pitchRatio[k];
+
+        // Copies without detune move exactly with the main phase: while they do, only their
+        // distance to it is kept (see followMainPhase).
+        if (u == 0.0f)
+        {
+            if (! unisonFollowsMain[k])
+            {
+                for (int c = 0; c < 2; ++c)
+                    unisonLead[k][c] = unisonPhases[k][c] - previousAngle;
+                unisonFollowsMain[k] = true;
+            }
+        }
+        else
+        {
+            for (int c = 0; c < 2; ++c)
+                unisonPhases[k][c] = wrapAngle (unisonPhases[k][c] + step[k] * unisonStep[c]);
+        }
+
+        const float fat = current.fat[k];
+        if (fat == 0.0f)
+        {
+            if (! fatFollowsMain[k])
+            {
+                for (int c = 0; c < kNumFatCopies; ++c)
+                    fatLead[k][c] = fatPhases[k][c] - previousAngle;
+                fatFollowsMain[k] = true;
+            }
+        }
+        else if (fat != fatRatiosFor[k])
+        {
+            fatRatiosFor[k] = fat;
+            for (int c = 0; c < kNumFatCopies; ++c)
+                fatRatios[k][c] = std::exp2 (fatDetune[c] * fat * kFatCentsPerUnit / 1200.0);
+        }
+    }
+
+    float jitter[kNumOscillators];
+    for (int k = 0; k < kNumOscillators; ++k)
+        jitter[k] = std::clamp ((current.fat[k] - 0.8f) * 5.0f, 0.0f, 1.0f);
+
+    for (int c = 0; c < kNumFatCopies; ++c)
+    {
+        for (int k = 0; k < kNumOscillators; ++k)
+        {
+            if (fatFollowsMain[k])
+                continue;
+            double ratio = fatRatios[k][c];
+            if (jitter[k] > 0.01f)
+                ratio *= smallExp2 (jitter[k] * (2.0f * random.nextFloat() - 1.0f) * kFatJitterCents / 1200.0);
+            fatPhases[k][c] = wrapAngle (fatPhases[k][c] + step[k] * ratio);
+        }
+    }
+}
+
+void SynthVoice::followMainPhase()
+{
+    // Detuned copies take their own phases back from where the main phase has carried them.
+    for (int k = 0; k < kNumOscillators; ++k)
+    {
+        const double angle = oscillators[k].angle;
+        if (unisonFollowsMain[k] && current.unison != 0.0f)
+        {
+            for (int c = 0; c < 2; ++c)
+                unisonPhases[k][c] = wrapAngle (angle + unisonLead[k][c]);
+            unisonFollowsMain[k] = false;
+        }
+        if (fatFollowsMain[k] && current.fat[k] != 0.0f)
+        {
+            for (int c = 0; c < kNumFatCopies; ++c)
+                fatPhases[k][c] = wrapAngle (angle + fatLead[k][c]);
+            fatFollowsMain[k] = false;
+        }
+    }
+}
+
+//==============================================================================
+double SynthVoice::generateNoise (float envelopeValue)
+{
+    const float m = clamp01 (noiseMix + modulation.noiseMix);
+    if (m <= 0.01f)
+    {
+        std::fill (std::begin (pinkState), std::end (pinkState), 0.0);
+        std::fill (std::begin (brownState), std::end (brownState), 0.0);
+        highpassOut = highpassIn = 0.0;
+        return 0.0;
+    }
+
+    const float t = clamp01 (noiseType + modulation.noiseType);
+    const double w = 2.0 * noiseRandom.nextFloat() - 1.0;
+
+    pinkState[0] = 0.99765 * pinkState[0] + 0.099046 * w;
+    pinkState[1] = 0.963 * pinkState[1] + 0.2965164 * w;
+    pinkState[2] = 0.57 * pinkState[2] + 1.0526913 * w;
+    const double pink = 0.11 * (pinkState[0] + pinkState[1] + pinkState[2] + 0.1848 * w);
+
+    brownState[1] += 0.15 * brownState[0];
+    brownState[0] += 0.15 * (w - brownState[1] - 0.5 * brownState[0]);
+    const double brown = 3.0 * brownState[0];
+
+    double n;
+    if (t < 0.5f)
+    {
+        n = 2.0 * t * pink + (1.0 - 2.0 * t) * w;
+    }
+    else
+    {
+        const double t2 = 2.0 * (t - 0.5);
+        n = t2 * brown + (1.0 - t2) * pink;
+    }
+
+    // A one-pole high-pass from 10 Hz to 8 kHz.
+    const float h = clamp01 (noiseHighpass + modulation.noiseHighpass);
+    if (h != noiseHighpassFor)
+    {
+        noiseHighpassFor = h;
+        const double cutoffHz = 10.0 * std::pow (800.0, (double) h);
+        noiseHighpassCoefficient = std::exp (-kTwoPi * cutoffHz / sampleRate);
+    }
+    highpassOut = noiseHighpassCoefficient * (highpassOut + n - highpassIn);
+    highpassIn = n;
+
+    return envelopeValue * m * highpassOut;
+}
+
+void SynthVoice::modulateEnvelope (VoiceEnvelope& envelope, float attackSum, float decaySum, float sustainSum, float releaseSum)
+{
+    if (std::abs (attackSum) <= 0.001f && std::abs (decaySum) <= 0.001f
+        && std::abs (sustainSum) <= 0.001f && std::abs (releaseSum) <= 0.001f)
+        return;
+
+    envelope.requestParameters (std::clamp (envelope.stored[0] + attackSum, 0.001f, 5.0f),
+                                std::clamp (envelope.stored[1] + decaySum, 0.001f, 5.0f),
+                                std::clamp (envelope.stored[2] + sustainSum, 0.0f, 1.0f),
+                                std::clamp (envelope.stored[3] + releaseSum, 0.001f, 5.0f));
+}
+
+void SynthVoice::modulateNoiseEnvelope()
+{
+    if (std::abs (modulation.noiseAttack) <= 0.001f && std::abs (modulation.noiseDecay) <= 0.001f)
+        return;
+
+    const float a = std::clamp (noiseAttack + modulation.noiseAttack, 0.0f, 2.0f);
+    const float d = std::clamp (noiseDecay + modulation.noiseDecay, 0.0f, 2.0f);
+    const bool holds = d > 1.99f;
+    noiseEnvelope.requestParameters (a > 0.001f ? a : 0.001f, holds ? 10.0f : std::max (d, 0.01f),
+                                     holds ? 1.0f : 0.0f, (float) kNoiseReleaseSeconds);
+}
+
+//==============================================================================
+void SynthVoice::processFilterStage (int, double&, float, float)
+{
+    // The filter models are not wired into the voice yet: the stage passes the signal as it is.
+}
+
+void SynthVoice::processSaturationStage (int, double&, float driveAmount)
+{
+    if (driveAmount < 0.001f)
+        return;
+    // The saturation curves are not wired into the voice yet: the stage passes the signal as it is.
+}
+
+void SynthVoice::clearFilterStates()
+{
+    // The filter models keep their states here once they are wired in.
+}
+
+//==============================================================================
+void SynthVoice::followSharedLfoClock (int sampleIndex)
+{
+    if (lfoClock == nullptr)
+        return;
+
+    for (int k = 0; k < kNumLfos; ++k)
+    {
+        auto& lfo = lfos[k];
+        if (lfo.mode != 0)
+            continue;
+        const double x = lfoClock->phase[k] + lfoClock->increment[k] * sampleIndex;
+        lfo.cycles = std::floor (x);
+        lfo.phase = (x - lfo.cycles) * kTwoPi;
+    }
+}
+
+void SynthVoice::calculateGenericLFOModulations()
+{
+    // Every sample starts from no modulation; the LFO waves add to it here once they run.
+    modulation = {};
+}
+
+void SynthVoice::calculateModEnvelopeModulations()
+{
+    // The modulation envelopes add their values to their targets here once they run.
+}
+
+void SynthVoice::advanceLfos()
+{
+}
+
+void SynthVoice::restartModulationSources()
+{
+    for (auto& lfo : lfos)
+    {
+        if (lfo.mode == 0)
+            continue;
+        lfo.phase = 0.0;
+        lfo.cycles = 0.0;
+        lfo.modeCycles = 0;
+        lfo.oneShotDone = false;
+        lfo.heldValue = 0.0f;
+    }
+    for (auto& env : modEnvelopes)
+    {
+        env.envelope.noteOn();
+        env.displayStage = 0;
+    }
+}
+
+void SynthVoice::releaseModulationSources()
+{
+    for (auto& env : modEnvelopes)
+    {
+        if (env.envelope.released)
+            continue;
+        env.envelope.noteOff();
+        env.displayStage = 3;
+        env.releaseLevel = env.lastValue;
+    }
+}
+
+void SynthVoice::resetModulationSources()
+{
+    for (auto& env : modEnvelopes)
+    {
+        env.envelope.reset();
+        env.releaseLevel = 0.0f;
+        env.lastValue = 0.0f;
+    }
+}
+
+//==============================================================================
+void SynthVoice::setBPM (double newBpm)
+{
+    bpm = std::clamp (newBpm, 20.0, 999.0);
+    for (auto& lfo : lfos)
+        lfo.rate = lfo.sync ? calculateLFOFrequency (lfo.division, bpm) : (double) lfo.freeRate;
+}
+
+void SynthVoice::setGlobalOctave (int octave)
+{
+    globalOctave = std::clamp (octave, -2, 2);
+    updateAngleDelta();
+}
+
+void SynthVoice::setPitchBendRange (int semitones)
+{
+    const double range = std::clamp (semitones, 0, 24);
+    if (range != bendRange)
+    {
+        bendRange = range;
+        pitchWheelMoved (wheelPosition);
+    }
+}
+
+void SynthVoice::setOscillator (int index, float position, int coarse, float fine, float fat, float mix)
+{
+    auto& osc = oscillators[index];
+    osc.position = clamp01 (position);
+    osc.coarse = std::clamp (coarse, -24, 24);
+    osc.fine = std::clamp (fine, -100.0f, 100.0f);
+    osc.fat = clamp01 (fat);
+    osc.mix = clamp01 (mix);
+    updateAngleDelta();
+}
+
+void SynthVoice::setOscillator1 (float position, int coarse, float fine, float fat, float mix) { setOscillator (0, position, coarse, fine, fat, mix); }
+void SynthVoice::setOscillator2 (float position, int coarse, float fine, float fat, float mix) { setOscillator (1, position, coarse, fine, fat, mix); }
+void SynthVoice::setOscillator3 (float position, int coarse, float fine, float fat, float mix) { setOscillator (2, position, coarse, fine, fat, mix); }
+
+void SynthVoice::setNoiseMix (float value) { noiseMix = clamp01 (value); }
+void SynthVoice::setNoiseType (float value) { noiseType = clamp01 (value); }
+void SynthVoice::setNoiseHighpass (float value) { noiseHighpass = clamp01 (value); }
+
+void SynthVoice::setNoiseAttack (float seconds)
+{
+    noiseAttack = std::clamp (seconds, 0.0f, 2.0f);
+    noiseEnvelope.setParameters (std::max (noiseAttack, 0.001f), noiseEnvelope.stored[1], noiseEnvelope.stored[2],
+                                 (float) kNoiseReleaseSeconds);
+}
+
+void SynthVoice::setNoiseDecay (float seconds)
+{
+    noiseDecay = std::clamp (seconds, 0.0f, 2.0f);
+    // At the top of the range the noise holds for as long as the note is held.
+    const bool holds = noiseDecay > 1.99f;
+    noiseEnvelope.setParameters (noiseEnvelope.stored[0], holds ? 0.0f : std::max (noiseDecay, 0.01f),
+                                 holds ? 1.0f : 0.0f, (float) kNoiseReleaseSeconds);
+}
+
+void SynthVoice::setCutoff (float hz) { cutoff = hz < kLowestCutoffHz ? kLowestCutoffHz : std::min ((double) hz, kHighestCutoffHz); }
+void SynthVoice::setCutoff2 (float hz) { cutoff2 = hz < kLowestCutoffHz ? kLowestCutoffHz : std::min ((double) hz, kHighestCutoffHz); }
+void SynthVoice::setResonance (float value) { resonance = value < 0.0f ? 0.0 : std::min ((double) value, 1.5); }
+void SynthVoice::setResonance2 (float value) { resonance2 = value < 0.0f ? 0.0 : std::min ((double) value, 1.5); }
+void SynthVoice::setEnvMod (float value) { envMod = clamp01 (value); }
+void SynthVoice::setEnvMod2 (float value) { envMod2 = clamp01 (value); }
+void SynthVoice::setAccent (float value) { accent = clamp01 (value); }
+void SynthVoice::setFilterFeedback (float value) { feedback = clamp01 (value); }
+void SynthVoice::setFilterFeedback2 (float value) { feedback2 = clamp01 (value); }
+void SynthVoice::setDrive (float value) { drive = clamp01 (value); }
+void SynthVoice::setDrive2 (float value) { drive2 = clamp01 (value); }
+void SynthVoice::setSaturationType (int type) { saturationType = std::clamp (type, 0, 5); }
+void SynthVoice::setSaturationType2 (int type) { saturationType2 = std::clamp (type, 0, 5); }
+void SynthVoice::setFilterType (int type) { filterType = std::clamp (type, 0, 11); }
+void SynthVoice::setFilterType2 (int type) { filterType2 = std::clamp (type, 0, 11); }
+void SynthVoice::setFilterRouting (int routing) { filterRouting = std::clamp (routing, 0, 4); }
+void SynthVoice::setFilterMix (float value) { filterMix = clamp01 (value); }
+void SynthVoice::setVolume (float value) { volume = clamp01 (value); }
+void SynthVoice::setDrift (float value) { drift = clamp01 (value); }
+void SynthVoice::setPhaseRandom (float value) { phaseRandom = clamp01 (value); }
+void SynthVoice::setUnison (float value) { unison = clamp01 (value); }
+
+void SynthVoice::setFilterADSR (float attack, float decay, float sustain, float release)
+{
+    filterEnvelope.setParameters (std::clamp (attack, 0.0f, 10.0f), std::clamp (decay, 0.0f, 10.0f),
+                                  clamp01 (sustain), std::clamp (release, 0.0f, 10.0f));
+}
+
+void SynthVoice::setFilter2ADSR (float attack, float decay, float sustain, float release)
+{
+    filter2Envelope.setParameters (std::clamp (attack, 0.0f, 10.0f), std::clamp (decay, 0.0f, 10.0f),
+                                   clamp01 (sustain), std::clamp (release, 0.0f, 10.0f));
+}
+
+void SynthVoice::setAmpADSR (float attack, float decay, float sustain, float release)
+{
+    ampEnvelope.setParameters (std::clamp (attack, 0.0f, 10.0f), std::clamp (decay, 0.0f, 10.0f),
+                               clamp01 (sustain), std::clamp (release, 0.01f, 10.0f));
+}
+
+void SynthVoice::setGenericLFO (int index, int division, int wave, int phase, float depth, int target, int mode, bool sync, float speed)
+{
+    if (index < 0 || index >= kNumLfos)
+        return;
+
+    auto& lfo = lfos[index];
+    // LFO 3 and 4 always run free on the shared clock.
+    const bool sharedOnly = index >= 2;
+    lfo.division = std::clamp (division, 0, 14);
+    lfo.wave = std::clamp (wave, 0, 9);
+    lfo.startPhase = sharedOnly ? 0.0 : std::clamp (phase, 0, 3) * (kPi / 2.0);
+    lfo.depth = std::clamp (depth, -1.0f, 1.0f);
+    lfo.freeRate = std::clamp (speed, 0.05f, 10.0f);
+    lfo.target = std::clamp (target, 0, 85);
+    lfo.mode = sharedOnly ? 0 : std::clamp (mode, 0, 7);
+    lfo.sync = sharedOnly ? false : sync;
+    lfo.rate = lfo.sync ? calculateLFOFrequency (lfo.division, bpm) : (double) lfo.freeRate;
+}
+
+void SynthVoice::setModEnvelope (int index, float depth, int target, float attack, float decay, float sustain, float release)
+{
+    if (index < 0 || index >= kNumModEnvelopes)
+        return;
+
+    auto& env = modEnvelopes[index];
+    env.depth = std::clamp (depth, -1.0f, 1.0f);
+    env.target = std::clamp (target, 0, 85);
+    // Envelopes 3 and 4 are attack-release shapes.
+    if (index >= 2)
+    {
+        decay = 0.001f;
+        sustain = 1.0f;
+    }
+    env.envelope.setParameters (std::clamp (attack, 0.001f, 2.0f), std::clamp (decay, 0.001f, 2.0f),
+                                clamp01 (sustain), std::clamp (release, 0.001f, 2.0f));
 }

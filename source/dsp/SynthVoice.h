@@ -1,26 +1,165 @@
 #pragma once
 
+#include "dsp/VoiceEnvelope.h"
+#include "dsp/WavetableReadState.h"
 #include "processor/SharedDisplayRecord.h"
 #include "processor/SharedLfoClock.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-// One of the sixteen voices. The oscillators, filters and modulation fill this in; until then a
-// voice follows its notes without sounding.
+#include <cmath>
+#include <cstdint>
+
+// One of the sixteen voices: three wavetable oscillators with Fat copies, unison, drift and
+// phase randomisation, a noise oscillator, two filters in one of five routings, the amplitude
+// envelope with a declick, and the state the LFOs and modulation envelopes work on.
+//
+// Every setting arrives through the setters once per block; the render loop reads them per
+// sample, adds that sample's modulation sums and clamps to the setting's range.
 class SynthVoice : public juce::SynthesiserVoice
 {
 public:
-    SynthVoice() = default;
+    static constexpr int kNumOscillators = 3;
+    static constexpr int kNumFatCopies = 8;
+    static constexpr int kNumLfos = 4;
+    static constexpr int kNumModEnvelopes = 4;
+    static constexpr int kDeclickSamples = 64;
+
+    struct Oscillator
+    {
+        int tableIndex = 0;
+        WavetableReadState readState;
+        double angle = 0.0;          // radians, 0 <= angle < 2 pi
+        double angleDelta = 0.0;     // radians per sample of the current sample
+        double nextAngleDelta = 0.0; // takes over after the current sample's advance
+        float position = 0.5f;
+        int coarse = 0;              // semitones
+        float fine = 0.0f;           // cents
+        float fat = 0.0f;
+        float mix = 0.0f;
+    };
+
+    // The per-sample modulation sums of the 52 voice targets, one per parameter it offsets.
+    struct VoiceModulation
+    {
+        float osc1Wave = 0, osc1Coarse = 0, osc1Fine = 0, osc1Mix = 0, osc1Unison = 0;
+        float osc2Wave = 0, osc2Coarse = 0, osc2Fine = 0, osc2Mix = 0, osc2Unison = 0;
+        float osc3Wave = 0, osc3Coarse = 0, osc3Fine = 0, osc3Mix = 0, osc3Unison = 0;
+        float noiseType = 0, noiseHighpass = 0, noiseAttack = 0, noiseDecay = 0, noiseMix = 0;
+        float ampAttack = 0, ampDecay = 0, ampSustain = 0, ampRelease = 0;
+        float drift = 0, phaseRandom = 0, unison = 0;
+        float f1Type = 0, f1Cutoff = 0, f1Resonance = 0, f1EnvMod = 0, f1Feedback = 0, drive = 0, f1Saturation = 0;
+        float f1Attack = 0, f1Decay = 0, f1Sustain = 0, f1Release = 0;
+        float f2Type = 0, f2Cutoff = 0, f2Resonance = 0, f2EnvMod = 0, f2Feedback = 0, f2Drive = 0, f2Saturation = 0;
+        float f2Attack = 0, f2Decay = 0, f2Sustain = 0, f2Release = 0;
+        float globalOctave = 0, volume = 0, filterMix = 0;
+    };
+
+    // The oscillating part of an LFO.
+    struct LFO
+    {
+        double phase = 0.0;      // radians, 0 <= phase < 2 pi
+        double startPhase = 0.0; // radians: 0, pi/2, pi or 3 pi/2
+        double rate = 0.0;       // Hz
+        bool sync = true;
+        float freeRate = 2.0f;   // Hz
+        int division = 6;
+        int wave = 0;
+        float depth = 0.0f;
+        double cycles = 0.0;
+        std::uint32_t seed = 0;
+    };
+
+    struct GenericLFO : LFO
+    {
+        int target = 0;
+        int mode = 0; // 0 "Shared" ... 7 "Rise 4x"
+        int modeCycles = 0;
+        bool oneShotDone = false;
+        double displayCycles = 0.0;
+        float displayPhase = 0.0f;
+        float value = 0.0f;
+        float gain = 1.0f;
+        float heldValue = 0.0f;
+    };
+
+    struct ModEnvelope
+    {
+        VoiceEnvelope envelope;
+        float depth = 0.0f;
+        int target = 0;
+        int displayStage = 0; // 0 attack, 1 decay, 2 sustain, 3 release
+        float releaseLevel = 0.0f;
+        float lastValue = 0.0f;
+    };
+
+    SynthVoice();
 
     bool canPlaySound (juce::SynthesiserSound* sound) override;
     void startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound*, int currentPitchWheelPosition) override;
     void stopNote (float velocity, bool allowTailOff) override;
-    void pitchWheelMoved (int) override {}
+    void pitchWheelMoved (int newPitchWheelValue) override;
     void controllerMoved (int, int) override {}
     void renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples) override;
+    using juce::SynthesiserVoice::renderNextBlock;
+    void setCurrentPlaybackSampleRate (double newRate) override;
+
+    // Settings, pushed once per block; each clamps to its range.
+    void setBPM (double newBpm);
+    void setGlobalOctave (int octave);
+    void setPitchBendRange (int semitones);
+    void setOscillator1 (float position, int coarse, float fine, float fat, float mix);
+    void setOscillator2 (float position, int coarse, float fine, float fat, float mix);
+    void setOscillator3 (float position, int coarse, float fine, float fat, float mix);
+    void setNoiseMix (float value);
+    void setNoiseType (float value);
+    void setNoiseAttack (float seconds);
+    void setNoiseDecay (float seconds);
+    void setNoiseHighpass (float value);
+    void setCutoff (float hz);
+    void setResonance (float value);
+    void setEnvMod (float value);
+    void setAccent (float value);
+    void setFilterType (int type);
+    void setFilterFeedback (float value);
+    void setSaturationType (int type);
+    void setFilterADSR (float attack, float decay, float sustain, float release);
+    void setCutoff2 (float hz);
+    void setResonance2 (float value);
+    void setEnvMod2 (float value);
+    void setFilterType2 (int type);
+    void setFilterFeedback2 (float value);
+    void setDrive2 (float value);
+    void setSaturationType2 (int type);
+    void setFilter2ADSR (float attack, float decay, float sustain, float release);
+    void setFilterRouting (int routing);
+    void setFilterMix (float value);
+    void setAmpADSR (float attack, float decay, float sustain, float release);
+    void setDrive (float value);
+    void setVolume (float value);
+    void setDrift (float value);
+    void setPhaseRandom (float value);
+    void setUnison (float value);
+    void setGenericLFO (int lfo, int division, int wave, int phase, float depth, int target, int mode, bool sync, float speed);
+    void setModEnvelope (int env, float depth, int target, float attack, float decay, float sustain, float release);
+
+    // Recomputes the oscillator increments from note, glide, octave, bend, coarse and fine.
+    void updateAngleDelta();
+
+    // The three oscillators mixed, for the current sample's effective settings.
+    double generateOscillator();
+
+    // The factor by which a voice's modulation sums move an oscillator's pitch, with every sum
+    // kept inside its setting's range (octave -2..2, coarse -24..24, fine -100..100 cents).
+    static double pitchModulationRatio (int octave, int coarse, float fine,
+                                        float octaveSum, float coarseSum, float fineSum) noexcept;
 
     // LFO frequency in Hz of a tempo-synced division (0..14, "1/16" to "16/1") at a tempo.
     static double calculateLFOFrequency (int division, double bpm);
+
+    double getDisplayFundamental() const noexcept { return displayFundamental; }
+
+    Oscillator oscillators[kNumOscillators];
 
     // Shared records owned by the processor, handed over right after construction.
     SharedDisplayRecord* displayRecord = nullptr;
@@ -30,4 +169,146 @@ public:
     bool voiceEnabled = true;
     double glideTime = 0.0;
     bool legatoPending = false;
+
+    // Filled per sample by the LFOs and modulation envelopes, read by the render loop.
+    VoiceModulation modulation;
+    GenericLFO lfos[kNumLfos];
+    ModEnvelope modEnvelopes[kNumModEnvelopes];
+
+private:
+    // The effective (modulated, clamped) values of the sample being rendered.
+    struct SampleSettings
+    {
+        float position[kNumOscillators] {};
+        float fat[kNumOscillators] {};
+        float mix[kNumOscillators] {};
+        double pitchRatio[kNumOscillators] { 1.0, 1.0, 1.0 };
+        float drift = 0.0f;
+        float unison = 0.0f;
+    };
+
+    // exp2 of an input that rarely changes: recomputed only when the input moves.
+    struct CachedExp2
+    {
+        double operator() (double x) noexcept
+        {
+            if (x != input)
+            {
+                input = x;
+                output = std::exp2 (x);
+            }
+            return output;
+        }
+        double input = 0.0;
+        double output = 1.0;
+    };
+
+    void setOscillator (int index, float position, int coarse, float fine, float fat, float mix);
+    void startFreshNote (int midiNoteNumber, float velocity, int pitchWheel);
+    void startLegatoNote (int midiNoteNumber, float velocity, int pitchWheel);
+    void restartOscillators();
+    void releaseDisplayRecord();
+
+    // Per-sample steps of the render loop.
+    void stepPhaseRandom();
+    void stepDrift (float driftAmount);
+    void updateSampleSettings();
+    double readOscillator (int k, double angle) const;
+    double readFatCopies (int k, double& mainGain) const;
+    double generateNoise (float envelopeValue);
+    void modulateEnvelope (VoiceEnvelope& envelope, float attackSum, float decaySum, float sustainSum, float releaseSum);
+    void modulateNoiseEnvelope();
+    void advancePhases();
+    void followMainPhase();
+
+    // The filter and saturation stages. Until the filter models are in place they pass the signal.
+    void processFilterStage (int filter, double& sample, float envAmount, float envValue);
+    void processSaturationStage (int filter, double& sample, float driveAmount);
+    void clearFilterStates();
+
+    // The LFOs and modulation envelopes: their lifecycle at note start, release and hard stop,
+    // their per-sample evaluation into `modulation`, and their advance after each sample.
+    void followSharedLfoClock (int sampleIndex);
+    void calculateGenericLFOModulations();
+    void calculateModEnvelopeModulations();
+    void advanceLfos();
+    void restartModulationSources();
+    void releaseModulationSources();
+    void resetModulationSources();
+
+    float noiseMix = 0.0f, noiseType = 0.0f, noiseAttack = 0.0f, noiseDecay = 0.0f;
+    juce::Random noiseRandom;
+    VoiceEnvelope noiseEnvelope;
+    double pinkState[3] {};
+    double brownState[2] {};
+    float noiseHighpass = 0.0f;
+    double highpassOut = 0.0, highpassIn = 0.0;
+
+    float drive = 0.0f, drive2 = 0.0f;
+    double saturationState = 0.0, saturationState2 = 0.0;
+    double rectifyCoefficient = 0.9986;
+    int saturationType = 0;
+    double cutoff = 1000.0, resonance = 0.7;
+    float feedback = 0.0f;
+    int filterType = 1;
+    double cutoff2 = 1000.0, resonance2 = 0.7;
+    float feedback2 = 0.0f;
+    int filterType2 = 1, saturationType2 = 0;
+    int filterRouting = 0;
+    float filterMix = 0.5f, envMod = 0.5f, envMod2 = 0.5f, accent = 0.0f;
+
+    VoiceEnvelope filterEnvelope, filter2Envelope, ampEnvelope;
+    bool declicking = false;
+    int declickCount = 0;
+    float declickLevel = 0.0f;
+    float ampLevel = 0.0f;
+
+    // A restart replaces the old note's output with the new one over the declick, starting from
+    // the old note's last sample, so that neither the level nor the waveform jumps.
+    float declickTail = 0.0f;
+    float lastOutput = 0.0f;
+    // The framework hard-stops a sounding voice right before it restarts it: what the voice was
+    // sounding is kept until the next render so the restart can still crossfade from it.
+    bool restartPending = false;
+    float restartLevel = 0.0f;
+    float restartTail = 0.0f;
+
+    double bendFactor = 1.0, bendRange = 2.0;
+    int wheelPosition = 8192;
+    double noteValue = 0.0, glideTarget = 0.0, glideStep = 0.0;
+    int glideRemaining = 0, glideSamples = 0;
+    double sampleRate = 44100.0;
+    int currentNote = -1;
+    float velocity = 0.0f, volume = 0.7f;
+    int globalOctave = 0;
+    double bpm = 120.0;
+    double displayFundamental = 0.0;
+
+    float drift = 0.0f, phaseRandom = 0.0f;
+    double startOffsets[kNumOscillators] {};
+    float appliedPhaseRandom = 0.0f, phaseRandomSmoothing = 0.0f;
+    float unison = 0.0f;
+    juce::Random random;
+    double driftPhases[kNumOscillators] {};
+    double driftRate = 0.1;
+    double driftFactors[kNumOscillators] { 1.0, 1.0, 1.0 };
+    double fatPhases[kNumOscillators][kNumFatCopies] {};
+    float fatDetune[kNumFatCopies] = { -0.25f, 0.25f, -0.5f, 0.5f, -0.75f, 0.75f, -1.0f, 1.0f };
+    double unisonPhases[kNumOscillators][2] {};
+    double unisonOffsets[2];
+    float unisonDetune[2] = { -1.0f, 1.0f };
+
+    SampleSettings current;
+    // Copies without detune (Fat 0, unison 0) are not stepped: they keep their lead on the main
+    // phase until they are heard or detuned again.
+    bool fatFollowsMain[kNumOscillators] {};
+    double fatLead[kNumOscillators][kNumFatCopies] {};
+    bool unisonFollowsMain[kNumOscillators] {};
+    double unisonLead[kNumOscillators][2] {};
+    CachedExp2 unisonRatio[2];
+    CachedExp2 planDetune[kNumOscillators];
+    float fatRatiosFor[kNumOscillators] { -1.0f, -1.0f, -1.0f };
+    double fatRatios[kNumOscillators][kNumFatCopies] {};
+    float noiseHighpassFor = -1.0f;
+    double noiseHighpassCoefficient = 0.0;
 };

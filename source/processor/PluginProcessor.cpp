@@ -382,6 +382,73 @@ void SynthAudioProcessor::updateVoiceParameters()
     for (int i = 0; i < EP::count; ++i)
         if (rawParameters[i] != nullptr)
             parameterValues[i] = rawParameters[i]->load (std::memory_order_relaxed);
+
+    const auto& p = parameterValues;
+    // Counts, choices and switches travel as floats in their own units; they are truncated.
+    const auto asInt = [&p] (EP ep) { return (int) p[ep]; };
+
+    for (int v = 0; v < synth.getNumVoices(); ++v)
+    {
+        auto* voice = dynamic_cast<SynthVoice*> (synth.getVoice (v));
+        if (voice == nullptr)
+            continue;
+
+        voice->setBPM (currentTempo);
+        voice->setGlobalOctave (asInt (globalOctave));
+        voice->setPitchBendRange (asInt (pitchBendRange));
+        voice->oscillators[0].tableIndex = juce::jlimit (0, 12, asInt (osc1Table));
+        voice->oscillators[1].tableIndex = juce::jlimit (0, 12, asInt (osc2Table));
+        voice->oscillators[2].tableIndex = juce::jlimit (0, 12, asInt (osc3Table));
+        voice->setOscillator1 (p[osc1Wave], asInt (osc1Coarse), p[osc1Fine], p[osc1Unison], p[osc1Mix]);
+        voice->setOscillator2 (p[osc2Wave], asInt (osc2Coarse), p[osc2Fine], p[osc2Unison], p[osc2Mix]);
+        voice->setOscillator3 (p[osc3Wave], asInt (osc3Coarse), p[osc3Fine], p[osc3Unison], p[osc3Mix]);
+        voice->setNoiseMix (p[noiseMix]);
+        voice->setNoiseType (p[noiseType]);
+        voice->setNoiseAttack (p[noiseAttack]);
+        voice->setNoiseDecay (p[noiseDecay]);
+        voice->setNoiseHighpass (p[noiseHighpass]);
+        voice->setCutoff (p[f1Cutoff]);
+        voice->setResonance (p[f1Resonance]);
+        voice->setEnvMod (p[f1EnvMod]);
+        voice->setAccent (p[f1Accent]);
+        voice->setFilterType (asInt (f1Type));
+        voice->setFilterFeedback (p[f1Feedback]);
+        voice->setSaturationType (asInt (f1Saturation));
+        voice->setFilterADSR (p[f1Attack], p[f1Decay], p[f1Sustain], p[f1Release]);
+        voice->setCutoff2 (p[f2Cutoff]);
+        voice->setResonance2 (p[f2Resonance]);
+        voice->setEnvMod2 (p[f2EnvMod]);
+        voice->setFilterType2 (asInt (f2Type));
+        voice->setFilterFeedback2 (p[f2Feedback]);
+        voice->setDrive2 (p[f2Drive]);
+        voice->setSaturationType2 (asInt (f2Saturation));
+        voice->setFilter2ADSR (p[f2Attack], p[f2Decay], p[f2Sustain], p[f2Release]);
+        voice->setFilterRouting (asInt (filterRouting));
+        voice->setFilterMix (p[filterMix]);
+        voice->setAmpADSR (p[ampAttack], p[ampDecay], p[ampSustain], p[ampRelease]);
+        voice->setDrive (p[drive]);
+        voice->setVolume (p[volume]);
+        voice->setDrift (p[drift]);
+        voice->setPhaseRandom (p[phaseRandom]);
+        voice->setUnison (p[unison]);
+
+        // An LFO or envelope switched off keeps running with depth 0.
+        voice->setGenericLFO (0, asInt (lfo1Rate), asInt (lfo1Wave), asInt (lfo1Phase), p[lfo1Depth] * p[lfo1Enable],
+                              asInt (lfo1Target), asInt (lfo1Mode), asInt (lfo1Sync) != 0, p[lfo1Speed]);
+        voice->setGenericLFO (1, asInt (lfo2Rate), asInt (lfo2Wave), asInt (lfo2Phase), p[lfo2Depth] * p[lfo2Enable],
+                              asInt (lfo2Target), asInt (lfo2Mode), asInt (lfo2Sync) != 0, p[lfo2Speed]);
+        // LFO 3 and 4 run free on the shared clock from phase 0.
+        voice->setGenericLFO (2, 0, asInt (lfo3Wave), 0, p[lfo3Depth], asInt (lfo3Target), 0, false, p[lfo3Speed]);
+        voice->setGenericLFO (3, 0, asInt (lfo4Wave), 0, p[lfo4Depth], asInt (lfo4Target), 0, false, p[lfo4Speed]);
+
+        voice->setModEnvelope (0, p[modEnv1Depth] * p[modEnv1Enable], asInt (modEnv1Target),
+                               p[modEnv1Attack], p[modEnv1Decay], p[modEnv1Sustain], p[modEnv1Release]);
+        voice->setModEnvelope (1, p[modEnv2Depth] * p[modEnv2Enable], asInt (modEnv2Target),
+                               p[modEnv2Attack], p[modEnv2Decay], p[modEnv2Sustain], p[modEnv2Release]);
+        // Envelopes 3 and 4 are attack-release shapes.
+        voice->setModEnvelope (2, p[modEnv3Depth], asInt (modEnv3Target), p[modEnv3Attack], 0.001f, 1.0f, p[modEnv3Release]);
+        voice->setModEnvelope (3, p[modEnv4Depth], asInt (modEnv4Target), p[modEnv4Attack], 0.001f, 1.0f, p[modEnv4Release]);
+    }
 }
 
 EffectsProcessor::FXModulation SynthAudioProcessor::gatherEffectModulation()

@@ -1,0 +1,73 @@
+#pragma once
+
+// A linear ADSR: the amplitude, filter and noise envelopes of a voice and the heart of each
+// modulation envelope. Rates are per-sample steps; a rate that is not positive skips its stage.
+//
+// Three parameter sets: `stored` is what the settings last asked for, `requested` is that plus
+// any modulation, and the active set (attack, decay, sustain, release) is what the rates were
+// computed from. A released envelope keeps its active set until the next note-on, so changes
+// never bend a release that is already running.
+class VoiceEnvelope
+{
+public:
+    enum State
+    {
+        idle = 0,
+        attacking = 1,
+        decaying = 2,
+        sustaining = 3,
+        releasing = 4
+    };
+
+    VoiceEnvelope();
+
+    // Writes a new set from the settings; it takes effect at once unless the note is released.
+    void setParameters (float attackSeconds, float decaySeconds, float sustainLevel, float releaseSeconds) noexcept;
+
+    // Asks for a (modulated) set without touching the stored one.
+    void requestParameters (float attackSeconds, float decaySeconds, float sustainLevel, float releaseSeconds) noexcept;
+
+    // Takes the requested set if it differs from the active one and repairs the state.
+    void applyParameters() noexcept;
+
+    void setSampleRate (double newSampleRate) noexcept;
+
+    void noteOn() noexcept;
+    void noteOff() noexcept;
+
+    // Back to silence at once: idle, level 0, not released.
+    void reset() noexcept;
+
+    // One sample; the level after the step.
+    float getNextSample() noexcept;
+
+    bool isIdle() const noexcept { return state == idle; }
+
+    // Moves the level without a step, as a restarted voice does to carry on from its old level.
+    void setLevel (float newLevel) noexcept
+    {
+        level = newLevel;
+        value = newLevel;
+    }
+
+    int state = idle;
+    float attack = 0.1f;
+    float decay = 0.1f;
+    float sustain = 1.0f;
+    float release = 0.1f;
+    double sampleRate = 44100.0;
+    float value = 0.0f;
+    float attackRate = 0.0f;
+    float decayRate = 0.0f;
+    float releaseRate = 0.0f;
+    float requested[4] = { 0.1f, 0.1f, 1.0f, 0.1f };
+    bool released = false;
+    float stored[4] = { 0.1f, 0.1f, 1.0f, 0.1f };
+
+private:
+    void computeRates() noexcept;
+
+    // The level is summed in double precision so that ten seconds of steps still end on time;
+    // `value` is its single-precision copy.
+    double level = 0.0;
+};

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "dsp/WavetableReadPlan.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+// The twelve band-limited wave families every oscillator can play, built once per process and
+// read without locks by all voices and by the centre display.
+//
+// Each stored family has 17 frames (positions 0, 1/16 ... 1); every frame is kept at 11 band
+// limits ("levels"), level L holding harmonics 1 to min(1024 >> L, 1023), so a note always reads a
+// version whose top partial stays under the rate's limit. "Pulse" and "Sync" are formed at read
+// time from the band-limited saw.
+class WavetableBank
+{
+public:
+    static constexpr int kNumFamilies = 12;
+    static constexpr int kNumTables = 13;       // "Original" plus the twelve families
+    static constexpr int kFramesPerSlot = 17;
+    static constexpr int kNumFrames = 171;
+    static constexpr int kNumLevels = 11;
+    static constexpr int kTableSize = 2048;
+    static constexpr int kFrameStride = kTableSize + 1; // the extra sample repeats sample 0
+    static constexpr int kMaxHarmonic = 1023;
+
+    static constexpr int kPulseFamily = 7;
+    static constexpr int kSyncFamily = 8;
+    static constexpr int kWavefoldFamily = 11;
+    static constexpr int kSawFrame = 170;
+
+    // The process-wide bank; the first call builds it.
+    static const WavetableBank& get();
+
+    // Harmonic amplitudes of a recipe family at a position 0..1 (index 1..1023; index 0 is 0).
+    // Families without a recipe give all zeros.
+    static std::array<double, 1024> recipe (int family, double position);
+
+    // position 0..1, normFreq = Hz / sample rate, limit = highest partial in cycles per sample.
+    static WavetableReadPlan plan (float position, double normFreq, double limit, bool pulse, bool sync);
+
+    // One sample of a family (0..11) at a phase in cycles (any value; its fraction is used).
+    // Inline: the voices call it for every oscillator copy of every sample.
+    float sample (int family, const WavetableReadPlan& plan, double phase) const noexcept
+    {
+        const float g = plan.nyquistGain;
+        if (g <= 0.0f)
+            return 0.0f;
+
+        if (phase < 0.0 || phase >= 1.0)
+            phase -= std::floor (phase);
+
+        if (family == kSyncFamily)
+            return (float) (syncSample (plan, phase) * g);
+
+        int index;
+        float fraction;
+        split (phase, index, fraction);
+
+        if (family == kPulseFamily)
+        {
+            // The difference of two saws a pulse width apart is a band-limited pulse.
+            const float m = readFrame (kSawFrame, plan, index, fraction);
+            double shifted = phase - plan.pulseWidth;
+            if (shifted < 0.0)
+                shifted += 1.0;
+            int index2;
+            float fraction2;
+            split (shifted, index2, fraction2);
+            const float q = readFrame (kSawFrame, plan, index2, fraction2);
+            return (float) (g * (m - q) * plan.pulseGain);
+        }
+
+        const int base = familySlot[std::clamp (family, 0, kNumFamilies - 1)] * kFramesPerSlot;
+        float v = readFrame (base + plan.frame0, plan, index, fraction);
+        if (plan.frameFrac > 0.0f)
+            v += (readFrame (base + plan.frame1, plan, index, fraction) - v) * plan.frameFrac;
+        return g * v;
+    }
+
+    // The hard-synced saw at a master phase 0..1. Every step of the plain synced saw (the slave's
+    // own wraps and the master's resets) is replaced by a band-limited step, so the shape keeps
+    // its aliases below the level of every other family at any pitch.
+    double syncSample (const WavetableReadPlan& plan, double phase) const noexcept;
+
+    // Half the length, in samples, of the band-limited step.
+    static constexpr int kStepHalfWidth = 20;
+
+    const float* level (int frame, int levelIndex) const noexcept
+    {
+        return mipFrames.data() + (static_cast<std::size_t> (frame) * kNumLevels + static_cast<std::size_t> (levelIndex)) * kFrameStride;
+    }
+
+    const float* displayFrame (int frame) const noexcept
+    {
+        return displayFrames.data() + static_cast<std::size_t> (frame) * kFrameStride;
+    }
+
+    int familySlot[kNumFamilies] = { 0, 1, 2, 3, 4, 5, 6, 10, 10, 7, 8, 9 };
+    std::vector<float> mipFrames;
+    std::vector<float> displayFrames;
+
+    // The band-limited step minus the plain step, by time from the step in samples.
+    double stepResidual (double samplesSinceStep) const noexcept;
+
+private:
+    WavetableBank();
+    void buildStepResidual();
+
+    static constexpr int kStepResolution = 128; // table points per sample
+    std::vector<double> stepResidualTable;
+
+    static void split (double phase, int& index, float& fraction) noexcept
+    {
+        const double scaled = kTableSize * phase;
+        index = std::min ((int) scaled, kTableSize - 1);
+        fraction = (float) (scaled - index);
+    }
+
+    // Linear read of one frame at the plan's level(s); index and fraction of the table position.
+    float readFrame (int frame, const WavetableReadPlan& plan, int index, float fraction) const noexcept
+    {
+        const float* s = level (frame, plan.level0) + index;
+        float value = s[0] + (s[1] - s[0]) * fraction;
+        if (plan.levelMix > 0.0f)
+        {
+            const float* t = level (frame, plan.level1) + index;
+            const float thinner = t[0] + (t[1] - t[0]) * fraction;
+            value += (thinner - value) * plan.levelMix;
+        }
+        return value;
+    }
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+// How one sample is read from the bank: which two frames (position) and which two band-limit
+// levels (pitch) are blended and by how much, plus the fixed values of the run-time Pulse and Sync
+// shapes. Made once per sample by WavetableBank::plan and shared by every read of that sample.
+struct WavetableReadPlan
+{
+    int frame0 = 0;
+    int frame1 = 1;
+    int level0 = 0;
+    int level1 = 1;
+    float frameFrac = 0.0f;
+    float levelMix = 0.0f;     // share of level1, fading in over the last quarter octave
+    float nyquistGain = 1.0f;  // fades every bank shape out as the fundamental nears Nyquist
+    double pulseWidth = 0.5;   // share of the cycle at the high level
+    double pulseGain = 1.0;
+    double syncRatio = 1.0;    // slave cycles per master cycle
+    double normFreq = 0.0;     // master frequency in cycles per sample (Sync only)
+    double wrapFrac = 1.0;     // size of the slave's step at the master reset, as a share of a full step
+    double syncDc = 0.0;
+    double syncGain = 1.0;
+};

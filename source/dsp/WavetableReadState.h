@@ -1,0 +1,129 @@
+#pragma once
+
+#include "dsp/WavetableBank.h"
+
+#include <algorithm>
+#include <cmath>
+
+// One oscillator's reader of the bank. A table change crossfades over 5 ms instead of jumping,
+// the position glides with the same 5 ms smoothing, and a fresh note fades the bank shapes in
+// over 3 ms so a note never starts on a step.
+class WavetableReadState
+{
+public:
+    static constexpr int kNumTables = WavetableBank::kNumTables;
+    static constexpr double kSmoothingSeconds = 0.005;
+    static constexpr double kFadeInSeconds = 0.003;
+    static constexpr double kWeightFloor = 1.0e-6;
+
+    WavetableReadState() : bank (&WavetableBank::get()) {}
+
+    // A fresh note: the table sounds at once at full weight, the position without a glide, and the
+    // bank shapes fade in from silence.
+    void restart (int tableIndex, float position) noexcept
+    {
+        std::fill (std::begin (weights), std::end (weights), 0.0);
+        weights[std::clamp (tableIndex, 0, kNumTables - 1)] = 1.0;
+        smoothedPosition = position;
+        fadeProgress = 0.0;
+        fadeGain = 0.0;
+        planValid = false;
+        collectActiveTables();
+    }
+
+    // Once per sample, before any read of that sample.
+    void prepare (int tableIndex, float position, double sampleRate, double normFreq) noexcept
+    {
+        if (sampleRate != lastSampleRate)
+        {
+            lastSampleRate = sampleRate;
+            smoothing = 1.0 - std::exp (-1.0 / (kSmoothingSeconds * sampleRate));
+            // A partial at this limit folds back to 20 kHz, just out of hearing.
+            partialLimit = std::clamp (1.0 - 20000.0 / std::max (1.0, sampleRate), 0.48, 0.6);
+            fadeStep = 1.0 / (kFadeInSeconds * sampleRate);
+            planValid = false;
+        }
+
+        const int k = std::clamp (tableIndex, 0, kNumTables - 1);
+        if (weights[k] != 1.0) // once settled the weights stay one-hot until the table changes
+        {
+            for (int i = 0; i < kNumTables; ++i)
+                weights[i] += ((i == k ? 1.0 : 0.0) - weights[i]) * smoothing;
+            if (weights[k] > 0.999999)
+            {
+                std::fill (std::begin (weights), std::end (weights), 0.0);
+                weights[k] = 1.0;
+            }
+            collectActiveTables();
+        }
+
+        smoothedPosition += (position - smoothedPosition) * smoothing;
+
+        fadeGain = fadeProgress * fadeProgress * (3.0 - 2.0 * fadeProgress);
+        fadeProgress = std::min (1.0, fadeProgress + fadeStep);
+
+        if (weights[0] != 1.0)
+        {
+            const float planPosition = (float) smoothedPosition;
+            const bool pulse = weights[WavetableBank::kPulseFamily + 1] > kWeightFloor;
+            const bool sync = weights[WavetableBank::kSyncFamily + 1] > kWeightFloor;
+            // A steady note at a steady position reads with the same plan sample after sample.
+            if (! planValid || planPosition != plannedPosition || normFreq != plannedFrequency
+                || pulse != plannedPulse || sync != plannedSync)
+            {
+                plan = WavetableBank::plan (planPosition, normFreq, partialLimit, pulse, sync);
+                plannedPosition = planPosition;
+                plannedFrequency = normFreq;
+                plannedPulse = pulse;
+                plannedSync = sync;
+                planValid = true;
+            }
+        }
+    }
+
+    // value is the Original shape at this angle (radians); Original passes through untouched.
+    double sample (double value, double angle) const noexcept
+    {
+        if (weights[0] == 1.0)
+            return value;
+
+        double v = weights[0] * value;
+        const double phase = angle * (1.0 / (2.0 * 3.14159265358979323846));
+        for (int n = 0; n < numActive; ++n)
+        {
+            const int i = activeTables[n];
+            v += weights[i] * fadeGain * bank->sample (i - 1, plan, phase);
+        }
+        return v;
+    }
+
+    bool usesOriginal() const noexcept { return weights[0] > 0.0; }
+
+    const WavetableBank* bank;
+    WavetableReadPlan plan;
+    double weights[kNumTables] = { 1.0 };
+    double smoothedPosition = 0.5;
+    double fadeProgress = 0.0;
+    double fadeGain = 0.0;
+    double lastSampleRate = 0.0;
+    double smoothing = 0.0;
+    double partialLimit = 0.48;
+
+private:
+    void collectActiveTables() noexcept
+    {
+        numActive = 0;
+        for (int i = 1; i < kNumTables; ++i)
+            if (weights[i] > kWeightFloor)
+                activeTables[numActive++] = i;
+    }
+
+    double fadeStep = 0.0;
+    int activeTables[kNumTables] {};
+    int numActive = 0;
+    bool planValid = false;
+    float plannedPosition = 0.0f;
+    double plannedFrequency = 0.0;
+    bool plannedPulse = false;
+    bool plannedSync = false;
+};

@@ -1,0 +1,314 @@
+// The wavetable bank: built once, laid out as the display and the voices expect, every frame at
+// the level of a unit sine, and every table free of audible aliasing at any pitch, position and
+// common sample rate, measured on notes rendered through the processor.
+#include "dsp/SynthVoice.h"
+#include "dsp/WavetableBank.h"
+#include "dsp/WavetableReadState.h"
+#include "support/Measure.h"
+#include "support/ProcessorFixture.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+constexpr double kSineRms = 0.70710678;
+constexpr float kVoiceVolume = 0.25f; // of the plain test patch
+
+const char* const kTableNames[13] = { "Original", "Classic", "Hollow", "Metal", "Soft", "Grain", "Reed",
+                                      "Glass", "Pulse", "Sync", "Triangle", "Vowels", "Wavefold" };
+
+TEST (WavetableBank, IsBuiltOncePerProcessAndSharedByEveryVoice)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const auto& bank = WavetableBank::get();
+    const double ms = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+    std::printf ("[ info     ] wavetable bank ready after %.1f ms (0 if an earlier test built it)\n", ms);
+
+    EXPECT_EQ (&bank, &WavetableBank::get());
+    auto first = test::makePreparedProcessor();
+    auto second = test::makePreparedProcessor();
+    for (auto* processor : { first.get(), second.get() })
+        for (int v = 0; v < processor->synth.getNumVoices(); ++v)
+        {
+            auto* voice = dynamic_cast<SynthVoice*> (processor->synth.getVoice (v));
+            ASSERT_NE (voice, nullptr);
+            for (const auto& osc : voice->oscillators)
+                ASSERT_EQ (osc.readState.bank, &bank);
+        }
+}
+
+TEST (WavetableBank, EveryStoredLevelAndPictureWrapsOntoItsFirstSample)
+{
+    const auto& bank = WavetableBank::get();
+    ASSERT_EQ (bank.mipFrames.size(), (size_t) 171 * 11 * 2049);
+    ASSERT_EQ (bank.displayFrames.size(), (size_t) 171 * 2049);
+    for (int frame = 0; frame < WavetableBank::kNumFrames; ++frame)
+    {
+        for (int level = 0; level < WavetableBank::kNumLevels; ++level)
+            ASSERT_EQ (bank.level (frame, level)[2048], bank.level (frame, level)[0]) << frame << "/" << level;
+        ASSERT_EQ (bank.displayFrame (frame)[2048], bank.displayFrame (frame)[0]) << frame;
+    }
+    for (int j = 0; j < 2049; ++j)
+        ASSERT_EQ (bank.displayFrame (WavetableBank::kSawFrame)[j], bank.level (WavetableBank::kSawFrame, 0)[j]);
+}
+
+TEST (WavetableBank, EachLevelHoldsExactlyItsHarmonics)
+{
+    const auto& bank = WavetableBank::get();
+    juce::dsp::FFT fft (11);
+    std::vector<float> data (4096);
+    for (int level = 0; level < WavetableBank::kNumLevels; ++level)
+    {
+        std::fill (data.begin(), data.end(), 0.0f);
+        std::copy_n (bank.level (WavetableBank::kSawFrame, level), 2048, data.begin());
+        fft.performFrequencyOnlyForwardTransform (data.data());
+        const int top = std::min (1024 >> level, 1023);
+        // The saw's partial n has amplitude 2 / (n pi): 2048 / (n pi) in an unscaled transform.
+        EXPECT_NEAR (data[(size_t) top], 2048.0 / (top * juce::MathConstants<double>::pi), 0.01) << "level " << level;
+        for (int bin = top + 1; bin <= 1024; ++bin)
+            ASSERT_LT (data[(size_t) bin], 1.0e-3f) << "level " << level << " bin " << bin;
+    }
+}
+
+TEST (WavetableBank, EveryStoredFrameHasTheRmsOfAUnitSineUnlessItsPeakWouldPassTwo)
+{
+    const auto& bank = WavetableBank::get();
+    for (int frame = 0; frame < WavetableBank::kSawFrame; ++frame)
+    {
+        const float* wave = bank.level (frame, 0);
+        const double level = measure::rms (wave, 2048);
+        const double top = measure::peak (wave, 2048);
+        if (std::abs (level - kSineRms) > 1.0e-4)
+        {
+            EXPECT_LT (level, kSineRms) << "frame " << frame;
+            EXPECT_NEAR (top, 2.0, 1.0e-4) << "frame " << frame;
+        }
+        EXPECT_LE (top, 2.0 + 1.0e-4) << "frame " << frame;
+    }
+}
+
+TEST (WavetableBank, PicturesDrawTheSameWavesAsTheStoredFrames)
+{
+    // The classic families are drawn from closed forms; away from their corners the picture and
+    // the full-bandwidth stored frame agree.
+    const auto& bank = WavetableBank::get();
+    for (int frame = 0; frame < WavetableBank::kNumFrames; ++frame)
+    {
+        const float* picture = bank.displayFrame (frame);
+        const float* stored = bank.level (frame, 0);
+        std::vector<float> difference (2048);
+        for (int j = 0; j < 2048; ++j)
+            difference[(size_t) j] = std::abs (picture[j] - stored[j]);
+        std::nth_element (difference.begin(), difference.begin() + 1024, difference.end());
+        EXPECT_LT (difference[1024], 0.002f) << "frame " << frame;
+    }
+}
+
+TEST (WavetableBank, ReadPlanFollowsPositionPitchAndRate)
+{
+    auto p = WavetableBank::plan (1.0f, 0.001, 0.5, false, false);
+    EXPECT_EQ (p.frame0, 16);
+    EXPECT_EQ (p.frameFrac, 0.0f) << "position 1 reads frame 16 alone";
+    p = WavetableBank::plan (0.0f, 0.001, 0.5, false, false);
+    EXPECT_EQ (p.frame0, 0);
+    EXPECT_EQ (p.frame1, 1);
+
+    for (double f : { 1.0e-6, 0.0004, 0.003, 0.02, 0.1, 0.3, 0.6, 2.0 })
+    {
+        p = WavetableBank::plan (0.99f, f, 0.5465, true, true);
+        EXPECT_LE (p.frame1, 16);
+        EXPECT_LE (p.level1, 10);
+        // The level read first never holds a partial above the limit (a lone fundamental may be).
+        if (f < 0.5465)
+        {
+            EXPECT_LE (std::min (1024 >> p.level0, 1023) * f, 0.5465 + 1.0e-12) << f;
+        }
+    }
+    EXPECT_FLOAT_EQ (WavetableBank::plan (0.5f, 0.47, 0.5, false, false).nyquistGain, 0.5f);
+    EXPECT_FLOAT_EQ (WavetableBank::plan (0.5f, 0.49, 0.5, false, false).nyquistGain, 0.0f);
+
+    EXPECT_DOUBLE_EQ (WavetableBank::plan (0.0f, 0.01, 0.5, true, false).pulseWidth, 0.5);
+    EXPECT_NEAR (WavetableBank::plan (1.0f, 0.01, 0.5, true, false).pulseWidth, 0.04, 1.0e-12);
+
+    const auto plainSaw = WavetableBank::plan (0.0f, 0.01, 0.5, false, true);
+    EXPECT_DOUBLE_EQ (plainSaw.syncRatio, 1.0);
+    EXPECT_DOUBLE_EQ (plainSaw.syncDc, 0.0);
+    EXPECT_NEAR (plainSaw.syncGain, 1.2247, 1.0e-4);
+    EXPECT_DOUBLE_EQ (WavetableBank::plan (1.0f, 0.001, 0.5, false, true).syncRatio, 8.0);
+    EXPECT_NEAR (WavetableBank::plan (1.0f, 0.1, 0.5, false, true).syncRatio * 0.1, 0.45, 1.0e-12)
+        << "the slave stays below 0.45 of the rate";
+
+    for (const auto& [rate, limit] : { std::pair { 44100.0, 1.0 - 20000.0 / 44100.0 }, { 96000.0, 0.6 }, { 22050.0, 0.48 } })
+    {
+        WavetableReadState state;
+        state.prepare (1, 0.5f, rate, 0.01);
+        EXPECT_NEAR (state.partialLimit, limit, 1.0e-12) << rate;
+    }
+}
+
+TEST (WavetableReadState, FadesANoteInAndCrossfadesATableChange)
+{
+    constexpr double rate = 48000.0;
+    WavetableReadState state;
+    state.restart (1, 0.5f);
+    state.prepare (1, 0.5f, rate, 0.001);
+    EXPECT_EQ (state.sample (0.0, 1.0), 0.0) << "a fresh note starts silent";
+    for (int i = 0; i < (int) (0.003 * rate); ++i)
+        state.prepare (1, 0.5f, rate, 0.001);
+    EXPECT_DOUBLE_EQ (state.fadeGain, 1.0) << "and is at full level after 3 ms";
+
+    // Original passes untouched.
+    state.restart (0, 0.5f);
+    state.prepare (0, 0.5f, rate, 0.001);
+    EXPECT_EQ (state.sample (0.123, 1.0), 0.123);
+
+    // From Original to Classic: 5 ms one-pole crossfade.
+    for (int i = 0; i < (int) (0.005 * rate); ++i)
+        state.prepare (1, 0.5f, rate, 0.001);
+    EXPECT_NEAR (state.weights[1], 1.0 - std::exp (-1.0), 0.01);
+    EXPECT_NEAR (state.weights[0] + state.weights[1], 1.0, 1.0e-9);
+}
+
+//==============================================================================
+class BankThroughProcessor : public testing::Test
+{
+protected:
+    void playOn (double sampleRate)
+    {
+        processor = test::makePreparedProcessor (sampleRate, 256);
+        measure::usePlainPatch (*processor);
+        rate = sampleRate;
+    }
+
+    void choose (int table, float position)
+    {
+        test::setParameter (*processor, "osc1Table", (float) table);
+        test::setParameter (*processor, "osc1Wave", position);
+    }
+
+    std::unique_ptr<SynthAudioProcessor> processor;
+    double rate = 48000.0;
+};
+
+TEST_F (BankThroughProcessor, EveryFrameHasTheRmsOfAUnitSineUnlessItsPeakWouldPassTwo)
+{
+    // The position dial moves in steps of 0.01: these are the stored frames it reaches exactly.
+    playOn (48000.0);
+    const int note = 36;
+    const double hz = 440.0 * std::exp2 ((note - 69) / 12.0);
+    const int window = (int) std::lround (40.0 * rate / hz); // whole cycles
+    const int skip = 1024;
+
+    for (int table = 1; table <= 12; ++table)
+    {
+        // The synced saw's corrections at each reset take a little of its level.
+        const double tolerance = table == 9 ? 0.025 : 0.01;
+        for (float position : { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f })
+        {
+            choose (table, position);
+            const auto audio = measure::renderNote (*processor, note, skip + window);
+            const double level = measure::rms (audio.data() + skip, window) / kVoiceVolume;
+            const double top = measure::peak (audio.data() + skip, window) / kVoiceVolume;
+            if (std::abs (level - kSineRms) > tolerance * kSineRms)
+            {
+                EXPECT_LT (level, kSineRms) << kTableNames[table] << " at " << position;
+                EXPECT_GT (top, 1.9) << kTableNames[table] << " at " << position << " is quiet (RMS " << level
+                                     << ") but not held by its peak";
+            }
+            EXPECT_LT (top, 2.35) << kTableNames[table] << " at " << position;
+        }
+    }
+}
+
+TEST_F (BankThroughProcessor, PulseNarrowsFromHalfToFourPercentDuty)
+{
+    playOn (48000.0);
+    for (const auto& [position, duty] : { std::pair { 0.0f, 0.5 }, { 1.0f, 0.04 } })
+    {
+        choose (8, position);
+        const auto audio = measure::renderNote (*processor, 48, 1024 + 36700);
+        // Half way between the two levels, above the ripple of the band-limited edges.
+        const auto [lowest, highest] = std::minmax_element (audio.begin() + 1024, audio.end());
+        const float middle = 0.5f * (*lowest + *highest);
+        int high = 0;
+        for (size_t i = 1024; i < audio.size(); ++i)
+            high += audio[i] > middle ? 1 : 0;
+        EXPECT_NEAR ((double) high / (double) (audio.size() - 1024), duty, 0.004) << "position " << position;
+    }
+}
+
+TEST_F (BankThroughProcessor, SyncReachesEightSlaveCyclesPerNoteForLowNotes)
+{
+    playOn (48000.0);
+    choose (9, 1.0f);
+    const int note = 36;
+    const double hz = 440.0 * std::exp2 ((note - 69) / 12.0);
+    const auto audio = measure::renderNote (*processor, note, 2048 + 32768);
+    const auto s = measure::spectrum (audio.data() + 2048, 32768, rate);
+    const double eighth = s.peakNear (8.0 * hz);
+    for (int h = 1; h < 32; ++h)
+    {
+        if (h % 8 != 0)
+        {
+            EXPECT_LT (s.peakNear (h * hz), 0.01 * eighth) << "harmonic " << h;
+        }
+    }
+    EXPECT_GT (eighth, s.peakNear (16.0 * hz));
+}
+
+TEST_F (BankThroughProcessor, NoAudibleAliasingAtAnyPitchPositionOrRate)
+{
+    // Fundamentals in semitones above C-1, up to 0.45 of the rate; notes above 127 play an
+    // octave up. Every table also passes through the quarter octave where two levels blend.
+    const int pitches[] = { 40, 47, 54, 61, 68, 75, 82, 89, 94, 99, 103, 107, 110, 113,
+                            116, 119, 121, 123, 125, 127, 129, 131, 133, 134, 136 };
+    const float positions[] = { 0.0f, 0.35f, 1.0f };
+    constexpr int fftSize = 8192;
+    constexpr int skip = 512;
+
+    double worstOverall = -1000.0;
+    for (double sampleRate : { 44100.0, 48000.0 })
+    {
+        playOn (sampleRate);
+        for (int table = 1; table <= 12; ++table)
+        {
+            double worst = -1000.0;
+            juce::String where;
+            for (float position : positions)
+            {
+                choose (table, position);
+                for (int pitch : pitches)
+                {
+                    const double hz = 440.0 * std::exp2 ((pitch - 69) / 12.0);
+                    if (hz >= 0.45 * sampleRate)
+                        continue;
+                    test::setParameter (*processor, "globalOctave", pitch > 127 ? 1.0f : 0.0f);
+                    const auto audio = measure::renderNote (*processor, pitch > 127 ? pitch - 12 : pitch, skip + fftSize);
+                    const auto s = measure::spectrum (audio.data() + skip, fftSize, sampleRate);
+                    // A synced saw at a whole ratio has almost no fundamental: it is judged
+                    // against its strongest partial.
+                    const double db = measure::worstNonHarmonicDb (s, hz, 20000.0, 6, table == 9);
+                    if (db > worst)
+                    {
+                        worst = db;
+                        where = juce::String (sampleRate / 1000.0, 1) + " kHz, " + juce::String (hz, 1)
+                              + " Hz, position " + juce::String (position);
+                    }
+                }
+            }
+            std::printf ("[ alias    ] %-9s worst non-harmonic component %6.1f dB (%s)\n", kTableNames[table], worst,
+                         where.toRawUTF8());
+            EXPECT_LT (worst, -60.0) << kTableNames[table] << " at " << where;
+            worstOverall = std::max (worstOverall, worst);
+        }
+    }
+    std::printf ("[ alias    ] worst of all tables %.1f dB\n", worstOverall);
+}
+} // namespace
