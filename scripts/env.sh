@@ -3,7 +3,7 @@
 MORVALA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export CCACHE_BASEDIR="$MORVALA_ROOT"
 export CCACHE_NOHASHDIR=1
-export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-time_macros,include_file_mtime,include_file_ctime}"
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-time_macros}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
 MORVALA_JOBS="${MORVALA_JOBS:-$(nproc)}"
 
