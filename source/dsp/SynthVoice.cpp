@@ -90,12 +90,6 @@ SynthVoice::SynthVoice()
     for (auto* envelope : { &filterEnvelope, &filter2Envelope, &ampEnvelope })
         envelope->setParameters (0.003f, 0.3f, 0.0f, 0.1f);
 
-    for (int k = 0; k < kNumLfos; ++k)
-    {
-        lfos[k].seed = (std::uint32_t) k;
-        lfos[k].rate = calculateLFOFrequency (lfos[k].division, bpm);
-    }
-
     updateAngleDelta();
 }
 
@@ -310,13 +304,17 @@ void SynthVoice::setCurrentPlaybackSampleRate (double newRate)
 
     juce::SynthesiserVoice::setCurrentPlaybackSampleRate (newRate);
     sampleRate = newRate;
+    for (int f = 0; f < 2; ++f)
+    {
+        filters[f].prepare (sampleRate);
+        saturations[f].prepare (sampleRate);
+    }
     clearFilterStates();
     rectifyCoefficient = std::exp (-kTwoPi * 10.0 / sampleRate);
     phaseRandomSmoothing = (float) std::exp (-1.0 / (0.005 * sampleRate));
     for (auto* envelope : { &ampEnvelope, &filterEnvelope, &filter2Envelope, &noiseEnvelope })
         envelope->setSampleRate (sampleRate);
-    for (auto& env : modEnvelopes)
-        env.envelope.setSampleRate (sampleRate);
+    modulationSources.setSampleRate (sampleRate);
     noiseHighpassFor = -1.0f;
     updateAngleDelta();
 }
@@ -455,20 +453,7 @@ void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSam
     }
 
     if (displayRecord != nullptr && displayRecord->owner.load() == this)
-    {
-        for (int k = 0; k < kNumLfos; ++k)
-        {
-            displayRecord->lfoCycles[k] = lfos[k].displayCycles;
-            displayRecord->lfoPhase[k] = lfos[k].displayPhase;
-            displayRecord->lfoGain[k] = lfos[k].gain;
-        }
-        for (int k = 0; k < kNumModEnvelopes; ++k)
-        {
-            displayRecord->envValue[k] = modEnvelopes[k].lastValue;
-            displayRecord->envReleaseLevel[k] = modEnvelopes[k].releaseLevel;
-            displayRecord->envStage[k] = modEnvelopes[k].displayStage;
-        }
-    }
+        modulationSources.writeDisplay (*displayRecord);
 }
 
 //==============================================================================
@@ -773,102 +758,108 @@ void SynthVoice::modulateNoiseEnvelope()
 }
 
 //==============================================================================
-void SynthVoice::processFilterStage (int, double&, float, float)
+void SynthVoice::processFilterStage (int filter, double& sample, float envAmount, float envValue)
 {
-    // The filter models are not wired into the voice yet: the stage passes the signal as it is.
+    VoiceFilter::Settings settings;
+    settings.envAmount = envAmount; // already carries its modulation
+    settings.envValue = envValue;
+    if (filter == 0)
+    {
+        settings.cutoffHz = cutoff;
+        settings.cutoffModulationHz = modulation.f1Cutoff;
+        settings.resonance = resonance;
+        settings.resonanceModulation = modulation.f1Resonance;
+        settings.feedback = feedback;
+        settings.feedbackModulation = modulation.f1Feedback;
+        settings.type = filterType;
+        settings.typeModulation = modulation.f1Type;
+        settings.drive = drive;
+        settings.driveModulation = modulation.drive;
+        settings.accent = VoiceFilter::accentAmount (velocity, accent); // filter 1 alone takes the accent
+    }
+    else
+    {
+        settings.cutoffHz = cutoff2;
+        settings.cutoffModulationHz = modulation.f2Cutoff;
+        settings.resonance = resonance2;
+        settings.resonanceModulation = modulation.f2Resonance;
+        settings.feedback = feedback2;
+        settings.feedbackModulation = modulation.f2Feedback;
+        settings.type = filterType2;
+        settings.typeModulation = modulation.f2Type;
+        settings.drive = drive2;
+        settings.driveModulation = modulation.f2Drive;
+    }
+    sample = filters[filter].process (sample, settings);
 }
 
-void SynthVoice::processSaturationStage (int, double&, float driveAmount)
+void SynthVoice::processSaturationStage (int filter, double& sample, float driveAmount)
 {
-    if (driveAmount < 0.001f)
-        return;
-    // The saturation curves are not wired into the voice yet: the stage passes the signal as it is.
+    if (filter == 0)
+        saturations[0].process (sample, driveAmount, saturationType, modulation.f1Saturation);
+    else
+        saturations[1].process (sample, driveAmount, saturationType2, modulation.f2Saturation);
 }
 
 void SynthVoice::clearFilterStates()
 {
-    // The filter models keep their states here once they are wired in.
+    for (auto& filter : filters)
+        filter.reset();
+    for (auto& saturation : saturations)
+        saturation.reset();
 }
 
 //==============================================================================
 void SynthVoice::followSharedLfoClock (int sampleIndex)
 {
-    if (lfoClock == nullptr)
-        return;
-
-    for (int k = 0; k < kNumLfos; ++k)
-    {
-        auto& lfo = lfos[k];
-        if (lfo.mode != 0)
-            continue;
-        const double x = lfoClock->phase[k] + lfoClock->increment[k] * sampleIndex;
-        lfo.cycles = std::floor (x);
-        lfo.phase = (x - lfo.cycles) * kTwoPi;
-    }
+    if (lfoClock != nullptr)
+        modulationSources.followSharedClock (*lfoClock, sampleIndex);
 }
 
 void SynthVoice::calculateGenericLFOModulations()
 {
-    // Every sample starts from no modulation; the LFO waves add to it here once they run.
-    modulation = {};
+    modulationSources.calculateGenericLFOModulations (modulation);
 }
 
 void SynthVoice::calculateModEnvelopeModulations()
 {
-    // The modulation envelopes add their values to their targets here once they run.
+    modulationSources.calculateModEnvelopeModulations (modulation);
 }
 
 void SynthVoice::advanceLfos()
 {
+    modulationSources.advanceLfos (lfoClock != nullptr);
 }
 
 void SynthVoice::restartModulationSources()
 {
-    for (auto& lfo : lfos)
-    {
-        if (lfo.mode == 0)
-            continue;
-        lfo.phase = 0.0;
-        lfo.cycles = 0.0;
-        lfo.modeCycles = 0;
-        lfo.oneShotDone = false;
-        lfo.heldValue = 0.0f;
-    }
-    for (auto& env : modEnvelopes)
-    {
-        env.envelope.noteOn();
-        env.displayStage = 0;
-    }
+    modulationSources.noteStarted();
 }
 
 void SynthVoice::releaseModulationSources()
 {
-    for (auto& env : modEnvelopes)
-    {
-        if (env.envelope.released)
-            continue;
-        env.envelope.noteOff();
-        env.displayStage = 3;
-        env.releaseLevel = env.lastValue;
-    }
+    modulationSources.noteReleased();
 }
 
 void SynthVoice::resetModulationSources()
 {
-    for (auto& env : modEnvelopes)
-    {
-        env.envelope.reset();
-        env.releaseLevel = 0.0f;
-        env.lastValue = 0.0f;
-    }
+    modulationSources.hardStopped();
+}
+
+FXModulation SynthVoice::getVoiceFXModulation() const
+{
+    return modulationSources.getVoiceFXModulation();
+}
+
+FXModulation SynthVoice::getSharedFXModulation()
+{
+    return modulationSources.getSharedFXModulation (lfoClock);
 }
 
 //==============================================================================
 void SynthVoice::setBPM (double newBpm)
 {
-    bpm = std::clamp (newBpm, 20.0, 999.0);
-    for (auto& lfo : lfos)
-        lfo.rate = lfo.sync ? calculateLFOFrequency (lfo.division, bpm) : (double) lfo.freeRate;
+    modulationSources.setBPM (newBpm);
 }
 
 void SynthVoice::setGlobalOctave (int octave)
@@ -964,37 +955,10 @@ void SynthVoice::setAmpADSR (float attack, float decay, float sustain, float rel
 
 void SynthVoice::setGenericLFO (int index, int division, int wave, int phase, float depth, int target, int mode, bool sync, float speed)
 {
-    if (index < 0 || index >= kNumLfos)
-        return;
-
-    auto& lfo = lfos[index];
-    // LFO 3 and 4 always run free on the shared clock.
-    const bool sharedOnly = index >= 2;
-    lfo.division = std::clamp (division, 0, 14);
-    lfo.wave = std::clamp (wave, 0, 9);
-    lfo.startPhase = sharedOnly ? 0.0 : std::clamp (phase, 0, 3) * (kPi / 2.0);
-    lfo.depth = std::clamp (depth, -1.0f, 1.0f);
-    lfo.freeRate = std::clamp (speed, 0.05f, 10.0f);
-    lfo.target = std::clamp (target, 0, 85);
-    lfo.mode = sharedOnly ? 0 : std::clamp (mode, 0, 7);
-    lfo.sync = sharedOnly ? false : sync;
-    lfo.rate = lfo.sync ? calculateLFOFrequency (lfo.division, bpm) : (double) lfo.freeRate;
+    modulationSources.setGenericLFO (index, division, wave, phase, depth, target, mode, sync, speed);
 }
 
 void SynthVoice::setModEnvelope (int index, float depth, int target, float attack, float decay, float sustain, float release)
 {
-    if (index < 0 || index >= kNumModEnvelopes)
-        return;
-
-    auto& env = modEnvelopes[index];
-    env.depth = std::clamp (depth, -1.0f, 1.0f);
-    env.target = std::clamp (target, 0, 85);
-    // Envelopes 3 and 4 are attack-release shapes.
-    if (index >= 2)
-    {
-        decay = 0.001f;
-        sustain = 1.0f;
-    }
-    env.envelope.setParameters (std::clamp (attack, 0.001f, 2.0f), std::clamp (decay, 0.001f, 2.0f),
-                                clamp01 (sustain), std::clamp (release, 0.001f, 2.0f));
+    modulationSources.setModEnvelope (index, depth, target, attack, decay, sustain, release);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "dsp/ModulationMatrix.h"
 #include "dsp/VoiceEnvelope.h"
 #include "dsp/WavetableReadState.h"
+#include "dsp/Saturation.h"
+#include "dsp/VoiceFilter.h"
 #include "processor/SharedDisplayRecord.h"
 #include "processor/SharedLfoClock.h"
 
@@ -39,59 +42,12 @@ public:
         float mix = 0.0f;
     };
 
-    // The per-sample modulation sums of the 52 voice targets, one per parameter it offsets.
-    struct VoiceModulation
-    {
-        float osc1Wave = 0, osc1Coarse = 0, osc1Fine = 0, osc1Mix = 0, osc1Unison = 0;
-        float osc2Wave = 0, osc2Coarse = 0, osc2Fine = 0, osc2Mix = 0, osc2Unison = 0;
-        float osc3Wave = 0, osc3Coarse = 0, osc3Fine = 0, osc3Mix = 0, osc3Unison = 0;
-        float noiseType = 0, noiseHighpass = 0, noiseAttack = 0, noiseDecay = 0, noiseMix = 0;
-        float ampAttack = 0, ampDecay = 0, ampSustain = 0, ampRelease = 0;
-        float drift = 0, phaseRandom = 0, unison = 0;
-        float f1Type = 0, f1Cutoff = 0, f1Resonance = 0, f1EnvMod = 0, f1Feedback = 0, drive = 0, f1Saturation = 0;
-        float f1Attack = 0, f1Decay = 0, f1Sustain = 0, f1Release = 0;
-        float f2Type = 0, f2Cutoff = 0, f2Resonance = 0, f2EnvMod = 0, f2Feedback = 0, f2Drive = 0, f2Saturation = 0;
-        float f2Attack = 0, f2Decay = 0, f2Sustain = 0, f2Release = 0;
-        float globalOctave = 0, volume = 0, filterMix = 0;
-    };
-
-    // The oscillating part of an LFO.
-    struct LFO
-    {
-        double phase = 0.0;      // radians, 0 <= phase < 2 pi
-        double startPhase = 0.0; // radians: 0, pi/2, pi or 3 pi/2
-        double rate = 0.0;       // Hz
-        bool sync = true;
-        float freeRate = 2.0f;   // Hz
-        int division = 6;
-        int wave = 0;
-        float depth = 0.0f;
-        double cycles = 0.0;
-        std::uint32_t seed = 0;
-    };
-
-    struct GenericLFO : LFO
-    {
-        int target = 0;
-        int mode = 0; // 0 "Shared" ... 7 "Rise 4x"
-        int modeCycles = 0;
-        bool oneShotDone = false;
-        double displayCycles = 0.0;
-        float displayPhase = 0.0f;
-        float value = 0.0f;
-        float gain = 1.0f;
-        float heldValue = 0.0f;
-    };
-
-    struct ModEnvelope
-    {
-        VoiceEnvelope envelope;
-        float depth = 0.0f;
-        int target = 0;
-        int displayStage = 0; // 0 attack, 1 decay, 2 sustain, 3 release
-        float releaseLevel = 0.0f;
-        float lastValue = 0.0f;
-    };
+    // The LFOs, modulation envelopes and their per-sample sums live in their own headers; these
+    // are their names inside the voice.
+    using VoiceModulation = ::VoiceModulation;
+    using LFO = VoiceLfo;
+    using GenericLFO = GenericLfo;
+    using ModEnvelope = ::ModEnvelope;
 
     SynthVoice();
 
@@ -143,6 +99,13 @@ public:
     void setGenericLFO (int lfo, int division, int wave, int phase, float depth, int target, int mode, bool sync, float speed);
     void setModEnvelope (int env, float depth, int target, float attack, float decay, float sustain, float release);
 
+    // What this voice's LFOs outside Shared mode and its modulation envelopes add to the effect
+    // and EQ targets at the end of the block; only counted while the voice sounds.
+    FXModulation getVoiceFXModulation() const;
+    // What the Shared-mode LFOs add to the effect and EQ targets at the shared clock's position;
+    // the same in every voice, and nothing without a clock.
+    FXModulation getSharedFXModulation();
+
     // Recomputes the oscillator increments from note, glide, octave, bend, coarse and fine.
     void updateAngleDelta();
 
@@ -172,8 +135,8 @@ public:
 
     // Filled per sample by the LFOs and modulation envelopes, read by the render loop.
     VoiceModulation modulation;
-    GenericLFO lfos[kNumLfos];
-    ModEnvelope modEnvelopes[kNumModEnvelopes];
+    // The four LFOs (`modulationSources.lfos`) and four modulation envelopes (`modulationSources.envelopes`).
+    ModulationMatrix modulationSources;
 
 private:
     // The effective (modulated, clamped) values of the sample being rendered.
@@ -247,6 +210,9 @@ private:
     float drive = 0.0f, drive2 = 0.0f;
     double saturationState = 0.0, saturationState2 = 0.0;
     double rectifyCoefficient = 0.9986;
+    // The two filters and their saturation stages, in the routing the voice chooses per sample.
+    VoiceFilter filters[2];
+    Saturation saturations[2];
     int saturationType = 0;
     double cutoff = 1000.0, resonance = 0.7;
     float feedback = 0.0f;
@@ -281,7 +247,6 @@ private:
     int currentNote = -1;
     float velocity = 0.0f, volume = 0.7f;
     int globalOctave = 0;
-    double bpm = 120.0;
     double displayFundamental = 0.0;
 
     float drift = 0.0f, phaseRandom = 0.0f;

@@ -453,9 +453,29 @@ void SynthAudioProcessor::updateVoiceParameters()
 
 EffectsProcessor::FXModulation SynthAudioProcessor::gatherEffectModulation()
 {
-    // The voices do not send effect modulation yet: the block's record is the shared LFO part of
-    // the first voice plus the mean of the sounding voices' own parts once they do.
-    return {};
+    // The Shared-mode LFOs are the same in every voice, so the first voice speaks for them once,
+    // sounding or not; the per-voice sources count as their mean over the sounding voices.
+    EffectsProcessor::FXModulation modulation;
+    if (synth.getNumVoices() == 0)
+        return modulation;
+
+    if (auto* first = dynamic_cast<SynthVoice*> (synth.getVoice (0)))
+        modulation = first->getSharedFXModulation();
+
+    EffectsProcessor::FXModulation voiceSum;
+    int sounding = 0;
+    for (int v = 0; v < synth.getNumVoices(); ++v)
+    {
+        auto* voice = dynamic_cast<SynthVoice*> (synth.getVoice (v));
+        if (voice == nullptr || ! voice->isVoiceActive())
+            continue;
+        voiceSum.add (voice->getVoiceFXModulation());
+        ++sounding;
+    }
+
+    if (sounding > 0)
+        modulation.add (voiceSum, 1.0f / (float) sounding);
+    return modulation;
 }
 
 void SynthAudioProcessor::applyEffects (juce::AudioBuffer<float>& buffer)

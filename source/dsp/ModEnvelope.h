@@ -1,0 +1,38 @@
+#pragma once
+
+#include "dsp/VoiceEnvelope.h"
+
+// One modulation envelope of a voice: a linear ADSR from 0 to 1 scaled by a depth into a target,
+// plus what the editor's envelope view needs to draw where it is. Known inside the voice as
+// SynthVoice::ModEnvelope.
+struct ModEnvelope
+{
+    VoiceEnvelope envelope;
+    float depth = 0.0f; // -1..1
+    int target = 0;
+    int displayStage = 0; // 0 attack, 1 decay, 2 sustain, 3 release
+    float releaseLevel = 0.0f;
+    float lastValue = 0.0f;
+
+    enum DisplayStage
+    {
+        attackStage = 0,
+        decayStage,
+        sustainStage,
+        releaseStage
+    };
+
+    // Takes the settings of one block, clamped to their ranges. Times wait for the next note
+    // while the envelope is released.
+    void setSettings (float newDepth, int newTarget, float attackSeconds, float decaySeconds, float sustainLevel,
+                      float releaseSeconds) noexcept;
+
+    void noteOn() noexcept;
+    void noteOff() noexcept;
+
+    // A voice cut off without a release: back to idle at 0.
+    void hardStop() noexcept;
+
+    // One sample: the envelope value 0..1.
+    float step() noexcept;
+};

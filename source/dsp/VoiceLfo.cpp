@@ -1,0 +1,164 @@
+#include "dsp/VoiceLfo.h"
+
+#include "dsp/SynthVoice.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double kTwoPi = 2.0 * 3.14159265358979323846;
+constexpr double kPi = 3.14159265358979323846;
+
+constexpr float kMinFreeRateHz = 0.05f;
+constexpr float kMaxFreeRateHz = 10.0f;
+constexpr int kLastDivision = 14;
+constexpr int kLastWave = 9;
+constexpr int kLastTarget = 85;
+constexpr int kLastMode = 7;
+
+// The Impulse wave rings four times per cycle under a falling line.
+constexpr double kImpulseRings = 4.0;
+
+// Rise reaches full output after this many cycles.
+constexpr double kRiseCycles = 4.0;
+} // namespace
+
+float VoiceLfo::waveValue() noexcept
+{
+    double angle = phase + startPhase;
+    while (angle >= kTwoPi)
+        angle -= kTwoPi;
+    const double t = angle / kTwoPi;
+
+    // Random waves follow the absolute cycle count, so their sequence depends on how many
+    // cycles have run, not on where the current cycle started.
+    const double position = cycles + phase / kTwoPi + startPhase / kTwoPi;
+
+    switch (wave)
+    {
+        case triangle:
+            return static_cast<float> (4.0 * std::abs (t - 0.5) - 1.0);
+        case rampUp:
+            return static_cast<float> (2.0 * t - 1.0);
+        case rampDown:
+            return static_cast<float> (1.0 - 2.0 * t);
+        case square:
+            return angle < kPi ? 1.0f : -1.0f;
+        case sampleAndHold:
+        case randomRamp:
+        case drift:
+        case smoothRandom:
+            return curve.evaluate (wave, position, seed);
+        case impulse:
+            return static_cast<float> ((1.0 - t) * std::sin (2.0 * kImpulseRings * kPi * t + kPi / 2.0));
+        default:
+            return static_cast<float> (std::sin (angle));
+    }
+}
+
+void GenericLfo::setSettings (int newDivision, int newWave, int startQuarter, float newDepth, int newTarget,
+                              int newMode, bool newSync, float speedHz, double bpm) noexcept
+{
+    division = std::clamp (newDivision, 0, kLastDivision);
+    wave = std::clamp (newWave, 0, kLastWave);
+    startPhase = std::clamp (startQuarter, 0, 3) * (kPi / 2.0);
+    depth = std::clamp (newDepth, -1.0f, 1.0f);
+    freeRate = std::clamp (speedHz, kMinFreeRateHz, kMaxFreeRateHz);
+    target = std::clamp (newTarget, 0, kLastTarget);
+    mode = std::clamp (newMode, 0, kLastMode);
+    sync = newSync;
+    updateRate (bpm);
+}
+
+void GenericLfo::updateRate (double bpm) noexcept
+{
+    rate = sync ? SynthVoice::calculateLFOFrequency (division, bpm) : static_cast<double> (freeRate);
+}
+
+void GenericLfo::restart() noexcept
+{
+    if (mode == shared)
+        return;
+
+    phase = 0.0;
+    cycles = 0.0;
+    modeCycles = 0;
+    oneShotDone = false;
+    heldValue = 0.0f;
+}
+
+void GenericLfo::followClock (double position) noexcept
+{
+    const double whole = std::floor (position);
+    cycles = whole;
+    phase = (position - whole) * kTwoPi;
+}
+
+float GenericLfo::evaluate() noexcept
+{
+    float output;
+    if (mode == oneShot && oneShotDone)
+    {
+        output = heldValue;
+        gain = 1.0f;
+    }
+    else
+    {
+        const float w = waveValue();
+        const double progress = modeCycles + phase / kTwoPi;
+        double g = 1.0;
+        switch (mode)
+        {
+            case fade1x:
+            case fade2x:
+            case fade4x:
+            case fade8x:
+            {
+                const double fadeCycles = static_cast<double> (1 << (mode - fade1x));
+                g = std::max (0.0, 1.0 - progress / fadeCycles);
+                break;
+            }
+            case rise4x:
+                g = std::clamp (progress / kRiseCycles, 0.0, 1.0);
+                break;
+            default:
+                break;
+        }
+        gain = static_cast<float> (g);
+        output = w * gain;
+    }
+
+    displayCycles = cycles + phase / kTwoPi;
+    displayPhase = static_cast<float> (phase / kTwoPi);
+    value = output;
+    return output;
+}
+
+void GenericLfo::advance (double sampleRate) noexcept
+{
+    if (mode == oneShot && oneShotDone)
+        return;
+
+    phase += rate * kTwoPi / sampleRate;
+    if (phase < kTwoPi)
+        return;
+
+    phase -= kTwoPi;
+    cycles += 1.0;
+    if (mode >= oneShot)
+        ++modeCycles;
+
+    if (mode == oneShot && modeCycles > 0)
+    {
+        oneShotDone = true;
+        heldValue = waveValue();
+    }
+}
+
+float GenericLfo::waveAtClockPosition (double position) const noexcept
+{
+    GenericLfo copy = *this;
+    copy.followClock (position);
+    return copy.waveValue();
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "dsp/RandomLfo.h"
+
+#include <cstdint>
+
+// The oscillating part of an LFO: where it is in its cycle, how fast it runs and which wave it
+// plays. Known inside the voice as SynthVoice::LFO.
+struct VoiceLfo
+{
+    double phase = 0.0;      // radians, 0 <= phase < 2 pi
+    double startPhase = 0.0; // radians: 0, pi/2, pi or 3 pi/2
+    double rate = 0.5;       // Hz, synced or free
+    bool sync = true;
+    float freeRate = 2.0f; // Hz
+    int division = 6;      // tempo-sync division 0..14
+    int wave = 0;          // 0..9
+    float depth = 0.0f;    // -1..1
+    double cycles = 0.0;   // whole cycles completed
+    uint32_t seed = 0;
+    RandomLfo::Curve curve;
+
+    enum Wave
+    {
+        sine = 0,
+        triangle,
+        rampUp,
+        rampDown,
+        square,
+        sampleAndHold,
+        randomRamp,
+        drift,
+        smoothRandom,
+        impulse
+    };
+
+    // The wave at the current phase and cycle count, in -1..1. Random waves read their cache.
+    float waveValue() noexcept;
+};
+
+// One of a voice's four LFOs: the oscillator plus its target and its mode, which decides whether
+// it follows the processor's shared clock, restarts with each note, plays once, fades out or rises.
+// Known inside the voice as SynthVoice::GenericLFO.
+struct GenericLfo : VoiceLfo
+{
+    int target = 0;
+    int mode = 0;
+    int modeCycles = 0; // cycles since the note started, counted in the modes after Retrigger
+    bool oneShotDone = false;
+    double displayCycles = 0.0;
+    float displayPhase = 0.0f;
+    float value = 0.0f; // last output: wave times gain, before depth
+    float gain = 1.0f;
+    float heldValue = 0.0f;
+
+    enum Mode
+    {
+        shared = 0,
+        retrigger,
+        oneShot,
+        fade1x,
+        fade2x,
+        fade4x,
+        fade8x,
+        rise4x
+    };
+
+    // Takes the settings of one block, clamped to their ranges, and works out the rate.
+    void setSettings (int newDivision, int newWave, int startQuarter, float newDepth, int newTarget, int newMode,
+                      bool newSync, float speedHz, double bpm) noexcept;
+
+    // Recomputes the rate for a tempo: synced LFOs follow it, free ones keep their speed.
+    void updateRate (double bpm) noexcept;
+
+    // A fresh note: every LFO that does not follow the shared clock starts its cycle again.
+    void restart() noexcept;
+
+    // Places the LFO at an absolute position on the shared clock, in cycles.
+    void followClock (double position) noexcept;
+
+    // The output of this sample (wave times mode gain), also kept for the display and the effects.
+    float evaluate() noexcept;
+
+    // One sample forward at a sample rate.
+    void advance (double sampleRate) noexcept;
+
+    // The wave at a clock position, without touching this LFO or its random cache.
+    float waveAtClockPosition (double position) const noexcept;
+};
