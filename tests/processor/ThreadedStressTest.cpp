@@ -86,6 +86,8 @@ TEST (ThreadedStress, BlocksPresetsParametersAndStateFromThreeThreads)
     setParameter (*processor, "arpEnable", 0.0f);
     setParameter (*processor, "mono", 0.0f);
     setParameter (*processor, "ampRelease", 0.0f);
+    // Let the arpeggiator hand its held keys back before they are all released.
+    render (*processor, kBlockSize * 4);
     juce::MidiBuffer allOff;
     for (int channel = 1; channel <= 16; ++channel)
         allOff.addEvent (juce::MidiMessage::controllerEvent (channel, 64, 0), 0);
@@ -93,7 +95,16 @@ TEST (ThreadedStress, BlocksPresetsParametersAndStateFromThreeThreads)
         for (int note = 0; note < 128; ++note)
             allOff.addEvent (juce::MidiMessage::noteOff (channel, note), 1);
     renderBlock (*processor, kBlockSize, allOff);
-    render (*processor, (int) (kSampleRate * 0.5));
+    for (int i = 0; i < processor->synth.getNumVoices(); ++i)
+    {
+        auto* voice = processor->synth.getVoice (i);
+        EXPECT_FALSE (voice->isVoiceActive() && voice->isKeyDown()) << "voice " << i << " still holds its key";
+    }
+
+    // Voices already releasing keep their own release time (a pad's may be seconds): wait for
+    // them, up to the longest release there is.
+    for (int waited = 0; waited < (int) (kSampleRate * 5.5) && countActiveVoices (*processor) > 0; waited += kBlockSize * 16)
+        render (*processor, kBlockSize * 16);
     EXPECT_EQ (countActiveVoices (*processor), 0) << "a note hangs after the stress";
 }
 } // namespace

@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Writes resources/synth_presets_system.json, the system preset bank embedded in the plug-in.
+"""The parameter table, the value checks and the two seed presets of the system preset bank.
+
+make_system_bank.py builds the whole bank on top of this module; running this file runs it.
 
 Every preset starts from the parameter defaults and overrides what makes its sound. Each
 preset names every parameter in parameter units (a float's value, an int's value, a bool as
@@ -7,7 +9,6 @@ preset names every parameter in parameter units (a float's value, an int's value
 parameter ranges and steps while the file is written, so a typo fails here rather than being
 clamped silently when the preset loads.
 
-Run from anywhere:  python3 tools/presets/make_seed_bank.py [output.json]
 Standard library only.
 """
 
@@ -305,7 +306,7 @@ PRESETS = [
         "parameters": {
             **ARP_OFF,
             "osc1Table": "Classic", "osc1Wave": 0.5, "osc1Mix": 0.7,
-            "osc2Mix": 0, "osc3Mix": 0,
+            "osc2Mix": 0, "osc3Mix": 0, "volume": 0.31,
             "f1Type": "12 dB Lowpass", "f1Cutoff": 20000, "f1Resonance": 0,
             "f1EnvMod": 0, "f1Accent": 0,
             "ampAttack": 0.003, "ampDecay": 0.3, "ampSustain": 1, "ampRelease": 0.1,
@@ -322,7 +323,7 @@ PRESETS = [
             "osc1Table": "Classic", "osc1Wave": 0.5, "osc1Mix": 0.75,
             "osc2Table": "Pulse", "osc2Wave": 0.35, "osc2Fine": 7, "osc2Mix": 0.45,
             "osc3Table": "Soft", "osc3Wave": 0.1, "osc3Coarse": -12, "osc3Mix": 0.6,
-            "drift": 0.08, "phaseRandom": 0, "mono": 1, "volume": 0.6,
+            "drift": 0.08, "phaseRandom": 0, "mono": 1, "volume": 0.21,
             "filterRouting": "Filter 1 only",
             "f1Type": "Ladder 24 dB", "f1Cutoff": 380, "f1Resonance": 0.45,
             "drive": 0.35, "f1Saturation": "Tube",
@@ -356,25 +357,32 @@ def build_preset(spec):
             "version": 2, "parameters": values}
 
 
-def build_bank():
+def build_bank(presets=PRESETS):
     if len(PARAMETERS) != 161 or len({pid for pid, _ in PARAMETERS}) != 161:
         raise ValueError("the parameter table must list 161 distinct parameters")
-    ids = [p["id"] for p in PRESETS]
+    ids = [p["id"] for p in presets]
     for pid in ids:
         if len(pid) != 8 or any(c not in "0123456789abcdef" for c in pid):
             raise ValueError(f"preset id {pid!r} is not 8 lowercase hex digits")
     if len(set(ids)) != len(ids):
         raise ValueError("preset ids repeat")
-    return {"presets": [build_preset(p) for p in PRESETS]}
+    names = [p["name"] for p in presets]
+    if len(set(names)) != len(names):
+        raise ValueError("preset names repeat")
+    return {"presets": [build_preset(p) for p in presets]}
 
 
-def main():
-    out = Path(sys.argv[1]) if len(sys.argv) > 1 else \
+def write_bank(bank, out=None):
+    out = Path(out) if out else \
         Path(__file__).resolve().parents[2] / "resources" / "synth_presets_system.json"
-    text = json.dumps(build_bank(), indent=2, ensure_ascii=False) + "\n"
+    text = json.dumps(bank, indent=2, ensure_ascii=False) + "\n"
     out.write_text(text, encoding="utf-8")
-    print(f"wrote {len(PRESETS)} presets to {out}")
+    return out
 
 
 if __name__ == "__main__":
-    main()
+    # The seed presets alone are no longer a bank worth embedding: write the whole one.
+    sys.dont_write_bytecode = True
+    sys.path.insert(0, str(Path(__file__).resolve().parent))
+    import make_system_bank
+    make_system_bank.main()

@@ -1,0 +1,55 @@
+"""DRONE: 4 slowly evolving drones for holding under a piece."""
+
+from parts import amp, analog, f1, f2, flanger, level, lfo, noise, osc, preset, reverb, routing
+
+PRESETS = [
+    # The slowest attack the amp envelope offers: the field fades in over two seconds.
+    preset("DRONE - Grain Field",
+           "A field of grains fading in slowly and drifting without end.",
+           osc(1, "Grain", wave=0.4, mix=0.6),
+           osc(2, "Grain", wave=0.7, mix=0.4, coarse=-12, fine=6),
+           analog(drift=0.7, phase=1),
+           f1("36 dB Lowpass", 1500, res=0.2),
+           lfo(3, "Osc 1 - Position", 0.4, wave="Smooth Random", hz=0.1),
+           lfo(4, "Osc 2 - Position", 0.4, wave="Drift", hz=0.07),
+           amp(2.0, 1.0, 1, 3.0),
+           reverb("Hall", 0.9, 0.85, 0.35, width=1),
+           level(0.23)),
+
+    preset("DRONE - Tanpura",
+           "Buzzing root, fifth and octave with a slowly breathing filter.",
+           osc(1, "Reed", wave=0.8, mix=0.5),
+           osc(2, "Reed", wave=0.6, mix=0.35, coarse=7),
+           osc(3, "Reed", wave=0.4, mix=0.4, coarse=-12),
+           f1("Ladder 12 dB", 1500, res=0.3, drive=0.2, sat="Rectify"),
+           lfo(3, "Filter 1 - Cutoff", 0.2, wave="Sine", hz=0.12),
+           amp(1.0, 1.0, 1, 2.0),
+           reverb("Hall", 0.7, 0.7, 0.25),
+           level(0.29)),
+
+    preset("DRONE - Deep Space",
+           "Vast, dark space drone: a flanger drifting and a shimmer far away.",
+           osc(1, "Soft", wave=0.3, mix=0.6),
+           osc(2, "Vowels", wave=0.4, mix=0.4, coarse=-12),
+           analog(drift=0.5),
+           f1("24 dB Lowpass", 1200, res=0.2),
+           lfo(3, "FX - Mod Rate", 0.2, wave="Smooth Random", hz=0.05),
+           lfo(4, "FX - Reverb Mix", 0.3, wave="Sine", hz=0.08),
+           amp(1.5, 1.0, 1, 3.0),
+           flanger(rate=0.05, depth=0.7, feedback=0.5, mix=0.5),
+           reverb("Shimmer", 0.9, 0.8, 0.3, width=1, shimmer=0.35),
+           level(0.12)),
+
+    preset("DRONE - Machine Hum",
+           "Industrial hum of transformers and machinery, with a restless comb.",
+           osc(1, "Pulse", wave=0.6, mix=0.5),
+           osc(2, "Metal", wave=0.4, mix=0.4, coarse=-24),
+           noise(0.2, colour=1),
+           routing("Serial"),
+           f1("Comb", 120, res=1.1, feedback=0.3),
+           f2("24 dB Lowpass", 2500, res=0.2),
+           lfo(1, "Filter 1 - Cutoff", 0.03, wave="Sample & Hold", hz=0.8),
+           amp(0.5, 1.0, 1, 1.5),
+           reverb("Room", 0.6, 0.5, 0.2),
+           level(0.53)),
+]
