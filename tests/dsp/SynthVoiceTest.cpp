@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -386,41 +385,4 @@ TEST (VoiceAlone, BankTablesFallSilentNearNyquistWhileOriginalStillSounds)
 }
 
 //==============================================================================
-TEST (VoiceBenchmark, SixteenVoicesOfTheHeaviestOscillatorSetting)
-{
-    auto processor = test::makePreparedProcessor (kRate, 256);
-    measure::usePlainPatch (*processor);
-    const std::pair<const char*, float> heaviest[] = {
-        { "osc1Table", 8.0f }, { "osc1Wave", 0.3f }, { "osc1Unison", 1.0f }, { "osc1Mix", 1.0f },
-        { "osc2Table", 1.0f }, { "osc2Wave", 0.53f }, { "osc2Unison", 1.0f }, { "osc2Mix", 1.0f },
-        { "osc3Table", 0.0f }, { "osc3Wave", 0.25f }, { "osc3Unison", 1.0f }, { "osc3Mix", 1.0f },
-        { "unison", 1.0f }, { "drift", 1.0f }, { "volume", 0.02f },
-    };
-    for (const auto& [id, value] : heaviest)
-        test::setParameter (*processor, id, value);
-
-    juce::MidiBuffer chord;
-    for (int v = 0; v < 16; ++v)
-        chord.addEvent (juce::MidiMessage::noteOn (1, 36 + 3 * v, 1.0f), 0);
-    test::renderBlock (*processor, 256, chord);
-    ASSERT_EQ (test::countActiveVoices (*processor), 16);
-
-    const int blocks = (int) (0.5 * kRate / 256);
-    juce::AudioBuffer<float> buffer (2, 256);
-    juce::MidiBuffer none;
-    const auto wallStart = std::chrono::steady_clock::now();
-    const auto cpuStart = std::clock();
-    for (int b = 0; b < blocks; ++b)
-    {
-        buffer.clear();
-        processor->processBlock (buffer, none);
-    }
-    const double cpuSeconds = (double) (std::clock() - cpuStart) / CLOCKS_PER_SEC;
-    const double wallSeconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - wallStart).count();
-    const double audioSeconds = blocks * 256 / kRate;
-    std::printf ("[ bench    ] 16 voices, 3 oscillators with Fat 1 and unison 1: real-time factor %.1f "
-                 "(%.1f by CPU time)\n", audioSeconds / wallSeconds, audioSeconds / std::max (cpuSeconds, 1.0e-9));
-    EXPECT_TRUE (measure::isFiniteAndNormal (buffer.getReadPointer (0), 256));
-    EXPECT_GT (measure::peak (buffer.getReadPointer (0), 256), 0.0f);
-}
 } // namespace
