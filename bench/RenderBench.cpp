@@ -3,15 +3,28 @@
 //
 //   morvala_bench [--rate 48000] [--block 256] [--seconds 10] [--pattern chord|phrase|idle]
 //                 [--voices 16] [--preset "BASS - Bumblebee" | --preset 3fae9aea]
+//
+//   morvala_bench --worst [--pattern ...] [--seconds ...]   the worst case below, alone
+//
+//   morvala_bench --table [--seconds 3] [--repeats 3]
+//       The headroom table at 48 kHz, block 256: idle, a 16-voice chord on every system preset
+//       (with the median and the heaviest named), and the worst case (three oscillators at Fat 1
+//       with unison 1, two "Ladder 24 dB" filters in series, every effect on, 16 voices). Each
+//       figure is the median of the repeats, as a fraction of one core. Besides the readable table
+//       it prints one "case<TAB>name<TAB>fraction" line per figure; bench/compare.sh sets two
+//       builds side by side from those lines.
 #include "processor/PluginProcessor.h"
 #include "processor/PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -23,14 +36,32 @@ struct Options
     juce::String pattern = "chord";
     int voices = 16;
     juce::String preset;
+    bool table = false;
+    bool worstCase = false;
+    int repeats = 3;
 };
 
 Options parse (const juce::StringArray& args)
 {
     Options o;
-    for (int i = 1; i + 1 < args.size(); i += 2)
+    for (int i = 1; i < args.size(); ++i)
     {
         const auto& key = args[i];
+        if (key == "--table")
+        {
+            o.table = true;
+            o.sampleRate = 48000.0;
+            o.blockSize = 256;
+            o.seconds = 3.0;
+            continue;
+        }
+        if (key == "--worst")
+        {
+            o.worstCase = true;
+            continue;
+        }
+        if (i + 1 >= args.size())
+            break;
         const auto& value = args[i + 1];
         if (key == "--rate") o.sampleRate = value.getDoubleValue();
         else if (key == "--block") o.blockSize = value.getIntValue();
@@ -38,7 +69,11 @@ Options parse (const juce::StringArray& args)
         else if (key == "--pattern") o.pattern = value;
         else if (key == "--voices") o.voices = value.getIntValue();
         else if (key == "--preset") o.preset = value;
+        else if (key == "--repeats") o.repeats = value.getIntValue();
+        else continue;
+        ++i;
     }
+    o.repeats = juce::jlimit (1, 99, o.repeats);
     o.blockSize = juce::jlimit (1, 8192, o.blockSize);
     o.voices = juce::jlimit (0, 16, o.voices);
     return o;
@@ -90,12 +125,146 @@ double cpuSeconds()
     clock_gettime (CLOCK_PROCESS_CPUTIME_ID, &ts);
     return (double) ts.tv_sec + (double) ts.tv_nsec * 1.0e-9;
 }
+
+using Settings = std::vector<std::pair<const char*, float>>;
+
+// The costliest settings a patch can ask for: every oscillator copy read, both ladders in series
+// with drive, noise and drift, and every effect and EQ band on.
+const Settings kWorstCase = {
+    { "arpEnable", 0.0f }, { "mono", 0.0f },
+    { "osc1Table", 1.0f }, { "osc1Unison", 1.0f }, { "osc1Mix", 0.7f },
+    { "osc2Table", 2.0f }, { "osc2Unison", 1.0f }, { "osc2Mix", 0.7f },
+    { "osc3Table", 3.0f }, { "osc3Unison", 1.0f }, { "osc3Mix", 0.7f },
+    { "unison", 1.0f }, { "drift", 0.5f }, { "noiseMix", 0.2f },
+    { "filterRouting", 3.0f }, { "f1Type", 9.0f }, { "f2Type", 9.0f },
+    { "f1Resonance", 0.9f }, { "f2Resonance", 0.6f }, { "drive", 0.5f }, { "f2Drive", 0.5f },
+    { "ampSustain", 1.0f },
+    { "modEnable", 1.0f }, { "delayEnable", 1.0f }, { "delayMix", 0.3f },
+    { "gritEnable", 1.0f }, { "gritWarm", 0.4f }, { "gritTube", 0.3f }, { "gritCrush", 0.2f },
+    { "reverbEnable", 1.0f }, { "reverbMix", 0.3f }, { "reverbWidth", 0.7f },
+    { "eqLowEnable", 1.0f }, { "eqMidEnable", 1.0f }, { "eqMid2Enable", 1.0f }, { "eqHighEnable", 1.0f },
+};
+
+void setParameter (SynthAudioProcessor& processor, const char* id, float value)
+{
+    if (auto* parameter = processor.apvts.getParameter (id))
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    else
+        std::fprintf (stderr, "no parameter %s\n", id);
+}
+
+// CPU seconds per audio second of one render; presetIndex < 0 keeps the initial preset, settings
+// are applied after the preset.
+double measure (const Options& o, int presetIndex, const Settings& settings, bool resetToDefaults)
+{
+    auto processor = std::make_unique<SynthAudioProcessor>();
+    if (resetToDefaults)
+        for (auto* parameter : processor->getParameters())
+            if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+                ranged->setValueNotifyingHost (ranged->getDefaultValue());
+    if (presetIndex >= 0)
+        processor->getPresetManager().loadPreset (presetIndex);
+    for (const auto& [id, value] : settings)
+        setParameter (*processor, id, value);
+    processor->setRateAndBufferSizeDetails (o.sampleRate, o.blockSize);
+    processor->prepareToPlay (o.sampleRate, o.blockSize);
+
+    juce::AudioBuffer<float> buffer (2, o.blockSize);
+    juce::MidiBuffer midi;
+    const auto totalSamples = (juce::int64) (o.seconds * o.sampleRate);
+    const auto cpuStart = cpuSeconds();
+    for (juce::int64 pos = 0; pos < totalSamples; pos += o.blockSize)
+    {
+        const int n = (int) std::min<juce::int64> (o.blockSize, totalSamples - pos);
+        midi.clear();
+        addPatternEvents (o, pos, n, midi);
+        juce::AudioBuffer<float> view (buffer.getArrayOfWritePointers(), 2, n);
+        processor->processBlock (view, midi);
+    }
+    const auto cpu = cpuSeconds() - cpuStart;
+    processor->releaseResources();
+    return cpu / o.seconds;
+}
+
+double medianOf (std::vector<double> values)
+{
+    std::sort (values.begin(), values.end());
+    const auto n = values.size();
+    return n == 0 ? 0.0 : (n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]));
+}
+
+double measureMedian (const Options& o, int presetIndex, const Settings& settings, bool resetToDefaults)
+{
+    std::vector<double> runs;
+    for (int r = 0; r < o.repeats; ++r)
+        runs.push_back (measure (o, presetIndex, settings, resetToDefaults));
+    return medianOf (runs);
+}
+
+int printTable (Options o)
+{
+    struct Row
+    {
+        juce::String key, label;
+        double fraction;
+    };
+    std::vector<Row> rows;
+
+    auto idle = o;
+    idle.pattern = "idle";
+    rows.push_back ({ "idle", "idle (no notes)", measureMedian (idle, -1, {}, false) });
+
+    auto chord = o;
+    chord.pattern = "chord";
+    chord.voices = 16;
+
+    // Each system preset as it is, only without the arpeggiator, so all sixteen notes sound.
+    SynthAudioProcessor probe;
+    const auto names = probe.getPresetManager().getNames();
+    const int systemCount = probe.getPresetManager().getSystemCount();
+    std::vector<Row> presetRows;
+    for (int i = 0; i < systemCount; ++i)
+    {
+        presetRows.push_back ({ "preset\t" + names[i], names[i], measureMedian (chord, i, { { "arpEnable", 0.0f } }, false) });
+        std::fprintf (stderr, "  %-40s %6.2f %%\n", names[i].toRawUTF8(), 100.0 * presetRows.back().fraction);
+    }
+
+    if (! presetRows.empty())
+    {
+        auto sorted = presetRows;
+        std::sort (sorted.begin(), sorted.end(), [] (const Row& a, const Row& b) { return a.fraction < b.fraction; });
+        const auto& median = sorted[(sorted.size() - 1) / 2];
+        const auto& heaviest = sorted.back();
+        rows.push_back ({ "median_preset", "16 voices, median preset: " + median.label, median.fraction });
+        rows.push_back ({ "heaviest_preset", "16 voices, heaviest preset: " + heaviest.label, heaviest.fraction });
+    }
+    rows.push_back ({ "worst_case", "16 voices, worst case", measureMedian (chord, -1, kWorstCase, true) });
+
+    std::printf ("%.0f Hz, block %d, %.1f s per run, median of %d runs; CPU as a share of one core\n",
+                 o.sampleRate, o.blockSize, o.seconds, o.repeats);
+    for (const auto& row : rows)
+        std::printf ("  %-60s %7.2f %%\n", row.label.toRawUTF8(), 100.0 * row.fraction);
+    for (const auto& row : presetRows)
+        std::printf ("case\t%s\t%.6f\n", row.key.toRawUTF8(), row.fraction);
+    for (const auto& row : rows)
+        std::printf ("case\t%s\t%.6f\n", row.key.toRawUTF8(), row.fraction);
+    return 0;
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     const auto options = parse (juce::StringArray (argv, argc));
+    if (options.table)
+        return printTable (options);
+    if (options.worstCase)
+    {
+        const auto fraction = measure (options, -1, kWorstCase, true);
+        std::printf ("worst case, pattern %s, %d voices: %.2f%% of one core\n", options.pattern.toRawUTF8(),
+                     options.voices, 100.0 * fraction);
+        return 0;
+    }
 
     auto processor = std::make_unique<SynthAudioProcessor>();
     if (options.preset.isNotEmpty())

@@ -1,5 +1,7 @@
 #include "dsp/CharacterFilter.h"
 
+#include "dsp/FastMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -14,13 +16,14 @@ constexpr double kDriveGain = 4.0;           // input gain 1 + 4 x drive
 constexpr double kMaximumCutoffRatio = 0.4;  // of the sample rate, before oversampling
 constexpr int kNewtonIterations = 5;
 constexpr double kNewtonStepLimit = 4.0;
+constexpr double kNewtonFinish = 1.0e-6; // a step this small is taken along the slopes
 
 struct TanhShape
 {
     // Returns S(v) and writes S'(v).
     static double apply (double v, double& slope) noexcept
     {
-        const double s = std::tanh (v);
+        const double s = fastmath::tanh (v);
         slope = 1.0 - s * s;
         return s;
     }
@@ -37,9 +40,9 @@ struct DiodeShape
 };
 
 // Runs the stage chain for a feedback-corrected input u without touching the integrators; fills
-// every stage output and returns d(last stage)/du.
+// every stage output and its derivative by u, and returns d(last stage)/du.
 template <typename Shape, std::size_t NumStages>
-double evaluateStages (const double* integrators, double u, double g, double* outputs) noexcept
+double evaluateStages (const double* integrators, double u, double g, double* outputs, double* gains) noexcept
 {
     double derivative = 1.0;
     double v = u;
@@ -50,6 +53,7 @@ double evaluateStages (const double* integrators, double u, double g, double* ou
         v = g * shaped + (1.0 - g) * integrators[i];
         outputs[i] = v;
         derivative *= g * slope;
+        gains[i] = derivative;
     }
     return derivative;
 }
@@ -58,23 +62,32 @@ template <typename Shape, std::size_t NumStages>
 double runSubSample (CharacterFilter& filter, double e, double k, double g, std::size_t outputStage) noexcept
 {
     double outputs[NumStages];
-    double u = e - k * filter.lastStageOutput;
+    double gains[NumStages];
+    // The first guess carries the last stage on along its recent slope, which usually leaves a
+    // single Newton step to take.
+    double u = e - k * (2.0 * filter.lastStageOutput - filter.earlierStageOutput);
     bool settled = false;
     for (int iteration = 0; iteration < kNewtonIterations && ! settled; ++iteration)
     {
-        const double derivative = evaluateStages<Shape, NumStages> (filter.stages, u, g, outputs);
+        const double derivative = evaluateStages<Shape, NumStages> (filter.stages, u, g, outputs, gains);
         const double delta = (k * outputs[NumStages - 1] + u - e) / (k * derivative + 1.0);
-        const double next = u - std::clamp (delta, -kNewtonStepLimit, kNewtonStepLimit);
-        // Once a step no longer moves u, every further step and the final evaluation would
-        // repeat this one exactly: the outputs in hand are the result.
-        settled = next == u;
-        u = next;
+        if (std::abs (delta) <= kNewtonFinish)
+        {
+            // The last step is small enough for the stages to follow it along their slopes: what is
+            // left over is of the order of the step squared, far below anything audible.
+            for (std::size_t i = 0; i < NumStages; ++i)
+                outputs[i] -= delta * gains[i];
+            settled = true;
+            break;
+        }
+        u -= std::clamp (delta, -kNewtonStepLimit, kNewtonStepLimit);
     }
     if (! settled)
-        evaluateStages<Shape, NumStages> (filter.stages, u, g, outputs);
+        evaluateStages<Shape, NumStages> (filter.stages, u, g, outputs, gains);
 
     for (std::size_t i = 0; i < NumStages; ++i)
         filter.stages[i] = 2.0 * outputs[i] - filter.stages[i];
+    filter.earlierStageOutput = filter.lastStageOutput;
     filter.lastStageOutput = outputs[NumStages - 1];
     return outputs[outputStage - 1];
 }
@@ -86,6 +99,7 @@ void CharacterFilter::clear() noexcept
         stage = 0.0;
     previousInput = 0.0;
     lastStageOutput = 0.0;
+    earlierStageOutput = 0.0;
     activeType = -1;
 }
 
@@ -97,13 +111,14 @@ double CharacterFilter::process (double input, double cutoff, double resonance, 
         for (auto& stage : stages)
             stage = 0.0;
         lastStageOutput = 0.0;
+        earlierStageOutput = 0.0;
         activeType = type;
         previousInput = input;
     }
 
     if (cutoff != coefficientCutoff || sampleRate != coefficientSampleRate)
     {
-        const double g2 = std::tan (kPi * std::min (cutoff, kMaximumCutoffRatio * sampleRate) / (2.0 * sampleRate));
+        const double g2 = fastmath::tanOfSmall (kPi * std::min (cutoff, kMaximumCutoffRatio * sampleRate) / (2.0 * sampleRate));
         stageCoefficient = g2 / (1.0 + g2);
         coefficientCutoff = cutoff;
         coefficientSampleRate = sampleRate;

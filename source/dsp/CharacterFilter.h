@@ -15,6 +15,7 @@ struct CharacterFilter
     double stages[4] {};        // trapezoidal stage integrators
     double previousInput = 0.0; // last input, for the halfway sub-sample
     double lastStageOutput = 0.0;
+    double earlierStageOutput = 0.0; // the last stage one sub-sample before lastStageOutput
     int activeType = -1;        // -1 = none
 
     // Stage coefficient for the last cutoff and sample rate: the cutoff moves with the envelope

@@ -110,11 +110,58 @@ void ModulationMatrix::followSharedClock (const SharedLfoClock& clock, int sampl
 void ModulationMatrix::calculateGenericLFOModulations (VoiceModulation& sums) noexcept
 {
     sums.clear();
+    sumsWritten = false;
     for (auto& lfo : lfos)
     {
         const float output = lfo.evaluate();
         if (std::abs (lfo.depth) > kMinVoiceDepth)
+        {
             sums.addTarget (lfo.target, output * lfo.depth);
+            sumsWritten = true;
+        }
+    }
+}
+
+bool ModulationMatrix::isUnheardShared (const GenericLfo& lfo) noexcept
+{
+    return lfo.mode == GenericLfo::shared && (lfo.depth == 0.0f || lfo.target == 0);
+}
+
+void ModulationMatrix::followSharedClockWhereHeard (const SharedLfoClock& clock, int sampleIndex) noexcept
+{
+    for (int k = 0; k < kNumLfos; ++k)
+        if (lfos[k].mode == GenericLfo::shared && ! isUnheardShared (lfos[k]))
+            lfos[k].followClock (clock.phase[k] + clock.increment[k] * sampleIndex);
+}
+
+void ModulationMatrix::calculateHeardLFOModulations (VoiceModulation& sums) noexcept
+{
+    if (sumsWritten)
+    {
+        sums.clear();
+        sumsWritten = false;
+    }
+    for (auto& lfo : lfos)
+    {
+        if (isUnheardShared (lfo))
+            continue;
+        const float output = lfo.evaluate();
+        if (std::abs (lfo.depth) > kMinVoiceDepth)
+        {
+            sums.addTarget (lfo.target, output * lfo.depth);
+            sumsWritten = true;
+        }
+    }
+}
+
+void ModulationMatrix::settleUnheardSharedLfos (const SharedLfoClock& clock, int lastSampleIndex) noexcept
+{
+    for (int k = 0; k < kNumLfos; ++k)
+    {
+        if (! isUnheardShared (lfos[k]))
+            continue;
+        lfos[k].followClock (clock.phase[k] + clock.increment[k] * lastSampleIndex);
+        lfos[k].evaluate();
     }
 }
 
@@ -124,7 +171,10 @@ void ModulationMatrix::calculateModEnvelopeModulations (VoiceModulation& sums) n
     {
         const float level = env.step();
         if (std::abs (env.depth) > kMinVoiceDepth)
+        {
             sums.addTarget (env.target, level * env.depth);
+            sumsWritten = true;
+        }
     }
 }
 

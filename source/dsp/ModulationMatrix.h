@@ -44,6 +44,15 @@ public:
 
     // Clears the sums and adds every LFO's output into them.
     void calculateGenericLFOModulations (VoiceModulation& sums) noexcept;
+
+    // The same two steps for a voice's render loop, which passes over the Shared-mode LFOs that
+    // nothing listens to: they add nothing, and settleUnheardSharedLfos places them once, at the
+    // block's last sample, where the display and the effects read them. The sums must be the same
+    // record on every call: they are cleared only when something was added to them.
+    void followSharedClockWhereHeard (const SharedLfoClock& clock, int sampleIndex) noexcept;
+    void calculateHeardLFOModulations (VoiceModulation& sums) noexcept;
+    void settleUnheardSharedLfos (const SharedLfoClock& clock, int lastSampleIndex) noexcept;
+
     // Steps every envelope by one sample and adds its output into the sums.
     void calculateModEnvelopeModulations (VoiceModulation& sums) noexcept;
 
@@ -62,4 +71,12 @@ public:
     ModEnvelope envelopes[kNumEnvelopes];
     double bpm = 120.0;
     double sampleRate = 44100.0;
+
+private:
+    static bool isUnheardShared (const GenericLfo& lfo) noexcept;
+
+    // Whether anything was added to the sums since they were last cleared: sums that are still
+    // all zero need no clearing, which spares the voice a full clear on every sample of a patch
+    // without voice modulation.
+    bool sumsWritten = true;
 };

@@ -1,5 +1,7 @@
 #include "dsp/Saturation.h"
 
+#include "dsp/FastMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -46,7 +48,7 @@ void Saturation::saturateSample (double& sample, double drive, int curve, double
     if (curve == rectify)
     {
         // Full-wave rectification folds a tone an octave up; the follower takes the DC back out.
-        const double y = std::abs (std::tanh (inputGain * x));
+        const double y = std::abs (fastmath::tanh (inputGain * x));
         state = (state - y) * rectifyCoefficient + y;
         sample = x + a * (2.0 * (y - state) - x);
         return;
@@ -60,13 +62,13 @@ void Saturation::saturateSample (double& sample, double drive, int curve, double
         {
             // The square term bends the curve unevenly and adds even harmonics.
             const double c = std::clamp (x, -kInputLimit, kInputLimit);
-            sample = (1.0 + 0.4 * a) * std::tanh ((0.4 * c * c + c) * inputGain);
+            sample = (1.0 + 0.4 * a) * fastmath::tanh ((0.4 * c * c + c) * inputGain);
             break;
         }
         case tube:
         {
             const double c = std::clamp (x, -kInputLimit, kInputLimit);
-            const double y = std::tanh ((0.15 * c * c + c) * (5.0 * a + 1.0));
+            const double y = fastmath::tanh ((0.15 * c * c + c) * (5.0 * a + 1.0));
             sample = (1.0 + 0.4 * a) * (y - 0.2 * y * y * y);
             break;
         }
@@ -93,7 +95,7 @@ void Saturation::saturateSample (double& sample, double drive, int curve, double
         {
             // 512 levels per unit at the lightest drive, 2 at full drive.
             const double levels = std::exp2 (9.0 - 8.0 * a);
-            const double y = std::round (std::tanh (inputGain * x) * levels) / levels;
+            const double y = std::round (fastmath::tanh (inputGain * x) * levels) / levels;
             sample = x + a * (y - x);
             break;
         }

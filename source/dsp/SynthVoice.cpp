@@ -1,5 +1,6 @@
 #include "dsp/SynthVoice.h"
 
+#include "dsp/FastMath.h"
 #include "dsp/SynthSound.h"
 
 #include <algorithm>
@@ -50,25 +51,12 @@ double smallExp2 (double x) noexcept
     return 1.0 + y * (1.0 + y * (0.5 + y * (1.0 / 6.0)));
 }
 
-// sin of an angle in [0, 2 pi), within 1e-9: folded onto [-pi/2, pi/2] and summed to x^13.
-double sineOfPhase (double theta) noexcept
-{
-    double x = kPi - theta; // sin (theta) = sin (pi - theta), now in (-pi, pi]
-    if (x > 0.5 * kPi)
-        x = kPi - x;
-    else if (x < -0.5 * kPi)
-        x = -kPi - x;
-    const double x2 = x * x;
-    return x * (1.0 + x2 * (-1.0 / 6.0 + x2 * (1.0 / 120.0 + x2 * (-1.0 / 5040.0 + x2 * (1.0 / 362880.0
-             + x2 * (-1.0 / 39916800.0 + x2 * (1.0 / 6227020800.0)))))));
-}
-
 // The plain sine-saw-square morph of table 0, computed at its phase.
 double originalShape (double theta, float position) noexcept
 {
     const double saw = theta / kPi - 1.0;
     if (position < 0.5f)
-        return (1.0 - 2.0 * position) * sineOfPhase (theta) + 2.0 * position * saw;
+        return (1.0 - 2.0 * position) * fastmath::sinOfAngle (theta) + 2.0 * position * saw;
     const double square = theta < kPi ? -1.0 : 1.0;
     const double towardsSquare = 2.0 * (position - 0.5f);
     return (1.0 - towardsSquare) * saw + towardsSquare * square;
@@ -76,7 +64,9 @@ double originalShape (double theta, float position) noexcept
 } // namespace
 
 //==============================================================================
-SynthVoice::SynthVoice()
+SynthVoice::SynthVoice (int voiceIndex)
+    : noiseRandom (0x4e6f697365LL + 7919 * voiceIndex),
+      random (0x5068617365LL + 104729 * voiceIndex)
 {
     unisonOffsets[0] = kPi / 6.0;
     unisonOffsets[1] = -kPi / 6.0;
@@ -452,6 +442,9 @@ void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSam
         advanceLfos();
     }
 
+    if (lfoClock != nullptr && numSamples > 0)
+        modulationSources.settleUnheardSharedLfos (*lfoClock, startSample + numSamples - 1);
+
     if (displayRecord != nullptr && displayRecord->owner.load() == this)
         modulationSources.writeDisplay (*displayRecord);
 }
@@ -510,7 +503,7 @@ void SynthVoice::stepDrift (float driftAmount)
         for (int k = 0; k < kNumOscillators; ++k)
         {
             driftPhases[k] = wrapAngle (driftPhases[k] + step);
-            driftFactors[k] = smallExp2 (driftAmount * sineOfPhase (driftPhases[k]) * kDriftCents / 1200.0);
+            driftFactors[k] = smallExp2 (driftAmount * fastmath::sinOfAngle (driftPhases[k]) * kDriftCents / 1200.0);
         }
     }
     else
@@ -519,23 +512,31 @@ void SynthVoice::stepDrift (float driftAmount)
     }
 }
 
-double SynthVoice::readOscillator (int k, double angle) const
+void SynthVoice::readCopies (int k, const double* angles, double* values, int count) const
 {
     const auto& readState = oscillators[k].readState;
-    const double original = readState.usesOriginal() ? originalShape (angle, current.position[k]) : 0.0;
-    return readState.sample (original, angle);
+    const bool usesOriginal = readState.usesOriginal();
+    if (count == 1)
+    {
+        values[0] = readState.sample (usesOriginal ? originalShape (angles[0], current.position[k]) : 0.0, angles[0]);
+        return;
+    }
+
+    double originals[kMaxCopies];
+    for (int j = 0; j < count; ++j)
+        originals[j] = usesOriginal ? originalShape (angles[j], current.position[k]) : 0.0;
+    readState.sampleMany (originals, angles, values, count);
 }
 
-// The Fat copies' share of the oscillator's read, which does not depend on the main angle, and the
-// gain of the main read that keeps the level of the whole stack.
-double SynthVoice::readFatCopies (int k, double& mainGain) const
+// The gains of the four Fat pairs and of the main read that keeps the level of the whole stack;
+// false when Fat is off and only the main read sounds.
+bool SynthVoice::fatGains (int k, float (&pairGain)[4], double& mainGain) const
 {
     const float fat = current.fat[k];
     mainGain = 1.0;
     if (fat < 0.001f)
-        return 0.0;
+        return false;
 
-    float pairGain[4];
     double sumOfSquares = 0.0;
     for (int i = 0; i < 4; ++i)
     {
@@ -544,12 +545,7 @@ double SynthVoice::readFatCopies (int k, double& mainGain) const
         sumOfSquares += (double) pairGain[i] * pairGain[i];
     }
     mainGain = 1.0 / std::sqrt (1.0 + 2.0 * sumOfSquares);
-
-    double copies = 0.0;
-    for (int i = 0; i < 4; ++i)
-        if (pairGain[i] > 0.0f)
-            copies += pairGain[i] * mainGain * (readOscillator (k, fatPhases[k][2 * i]) + readOscillator (k, fatPhases[k][2 * i + 1]));
-    return copies;
+    return true;
 }
 
 double SynthVoice::generateOscillator()
@@ -571,23 +567,56 @@ double SynthVoice::generateOscillator()
         auto& osc = oscillators[k];
         const double planRatio = current.pitchRatio[k]
                                * planDetune[k] ((kPlanFatCents * current.fat[k] + kPlanUnisonCents * u) / 1200.0);
-        osc.readState.prepare (osc.tableIndex, current.position[k], sampleRate,
-                               osc.angleDelta * driftFactors[k] * planRatio / kTwoPi);
-
         const float mix = current.mix[k];
+        osc.readState.prepare (osc.tableIndex, current.position[k], sampleRate,
+                               osc.angleDelta * driftFactors[k] * planRatio / kTwoPi, mix > 0.0f);
+
         if (mix <= 0.0f)
             continue;
 
+        // Every copy this sample hears, read in one pass: the main phase, the Fat pairs that
+        // sound, then the two unison copies.
+        float pairGain[4]; // set only when Fat sounds
         double mainGain = 1.0;
-        const double fatPart = readFatCopies (k, mainGain);
-        double out = mainGain * readOscillator (k, osc.angle) + fatPart;
+        const bool fatSounds = fatGains (k, pairGain, mainGain);
+        const bool unisonSounds = u > 0.001f && copyGain > 0.0;
+
+        double angles[kMaxCopies];
+        int count = 0;
+        angles[count++] = osc.angle;
+        if (fatSounds)
+            for (int i = 0; i < 4; ++i)
+                if (pairGain[i] > 0.0f)
+                {
+                    angles[count++] = fatPhases[k][2 * i];
+                    angles[count++] = fatPhases[k][2 * i + 1];
+                }
+        const int firstUnison = count;
+        if (unisonSounds)
+        {
+            angles[count++] = unisonPhases[k][0];
+            angles[count++] = unisonPhases[k][1];
+        }
+
+        double values[kMaxCopies];
+        readCopies (k, angles, values, count);
+
+        // The Fat copies' share does not depend on the main angle.
+        double fatPart = 0.0;
+        for (int i = 0, next = 1; i < 4 && fatSounds; ++i)
+            if (pairGain[i] > 0.0f)
+            {
+                fatPart += pairGain[i] * mainGain * (values[next] + values[next + 1]);
+                next += 2;
+            }
+
+        double out = mainGain * values[0] + fatPart;
         if (u > 0.001f)
         {
             out *= unisonNorm;
             // Each unison copy replaces the main phase only: it carries the Fat copies too.
             if (copyGain > 0.0)
-                out += copyGain * (mainGain * (readOscillator (k, unisonPhases[k][0]) + readOscillator (k, unisonPhases[k][1]))
-                                   + 2.0 * fatPart);
+                out += copyGain * (mainGain * (values[firstUnison] + values[firstUnison + 1]) + 2.0 * fatPart);
         }
         sum += mix * out;
     }
@@ -813,12 +842,15 @@ void SynthVoice::clearFilterStates()
 void SynthVoice::followSharedLfoClock (int sampleIndex)
 {
     if (lfoClock != nullptr)
-        modulationSources.followSharedClock (*lfoClock, sampleIndex);
+        modulationSources.followSharedClockWhereHeard (*lfoClock, sampleIndex);
 }
 
 void SynthVoice::calculateGenericLFOModulations()
 {
-    modulationSources.calculateGenericLFOModulations (modulation);
+    if (lfoClock != nullptr)
+        modulationSources.calculateHeardLFOModulations (modulation);
+    else
+        modulationSources.calculateGenericLFOModulations (modulation);
 }
 
 void SynthVoice::calculateModEnvelopeModulations()

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 // One of the sixteen voices: three wavetable oscillators with Fat copies, unison, drift and
 // phase randomisation, a noise oscillator, two filters in one of five routings, the amplitude
@@ -49,7 +50,9 @@ public:
     using GenericLFO = GenericLfo;
     using ModEnvelope = ::ModEnvelope;
 
-    SynthVoice();
+    // Each voice's random sources (phase offsets, Fat jitter, noise) start from seeds derived from
+    // its index, so a freshly made synthesiser plays the same samples every time it is run.
+    explicit SynthVoice (int voiceIndex = 0);
 
     bool canPlaySound (juce::SynthesiserSound* sound) override;
     void startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound*, int currentPitchWheelPosition) override;
@@ -150,6 +153,29 @@ private:
         float unison = 0.0f;
     };
 
+    // The framework's linear congruential generator (juce::Random) written inline: the Fat jitter
+    // draws up to 24 values per sample, and the out-of-line call cost more than the arithmetic.
+    // Same seed, same sequence, same floats.
+    struct VoiceRandom
+    {
+        explicit VoiceRandom (juce::int64 initialSeed) noexcept : seed (initialSeed) {}
+
+        int nextInt() noexcept
+        {
+            seed = (juce::int64) ((((juce::uint64) seed) * 0x5deece66dULL + 11) & 0xffffffffffffULL);
+            return (int) (seed >> 16);
+        }
+
+        float nextFloat() noexcept
+        {
+            // Dividing by 2^32 is exact, so the product is the framework's quotient.
+            const float result = static_cast<float> (static_cast<juce::uint32> (nextInt())) * (1.0f / 4294967296.0f);
+            return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
+        }
+
+        juce::int64 seed;
+    };
+
     // exp2 of an input that rarely changes: recomputed only when the input moves.
     struct CachedExp2
     {
@@ -176,8 +202,9 @@ private:
     void stepPhaseRandom();
     void stepDrift (float driftAmount);
     void updateSampleSettings();
-    double readOscillator (int k, double angle) const;
-    double readFatCopies (int k, double& mainGain) const;
+    static constexpr int kMaxCopies = 1 + kNumFatCopies + 2; // main, Fat, unison
+    void readCopies (int k, const double* angles, double* values, int count) const;
+    bool fatGains (int k, float (&pairGain)[4], double& mainGain) const;
     double generateNoise (float envelopeValue);
     void modulateEnvelope (VoiceEnvelope& envelope, float attackSum, float decaySum, float sustainSum, float releaseSum);
     void modulateNoiseEnvelope();
@@ -200,7 +227,7 @@ private:
     void resetModulationSources();
 
     float noiseMix = 0.0f, noiseType = 0.0f, noiseAttack = 0.0f, noiseDecay = 0.0f;
-    juce::Random noiseRandom;
+    VoiceRandom noiseRandom;
     VoiceEnvelope noiseEnvelope;
     double pinkState[3] {};
     double brownState[2] {};
@@ -253,7 +280,7 @@ private:
     double startOffsets[kNumOscillators] {};
     float appliedPhaseRandom = 0.0f, phaseRandomSmoothing = 0.0f;
     float unison = 0.0f;
-    juce::Random random;
+    VoiceRandom random;
     double driftPhases[kNumOscillators] {};
     double driftRate = 0.1;
     double driftFactors[kNumOscillators] { 1.0, 1.0, 1.0 };

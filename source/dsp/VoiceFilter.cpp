@@ -1,5 +1,7 @@
 #include "dsp/VoiceFilter.h"
 
+#include "dsp/FastMath.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -162,7 +164,7 @@ void VoiceFilter::updateTptCoefficient (double cutoffHz) noexcept
     if (cutoffHz == tptCutoff)
         return;
     tptCutoff = cutoffHz;
-    tptGain = std::tan (kPi * std::min (cutoffHz, kMaximumCutoffRatio * sampleRate) / sampleRate);
+    tptGain = fastmath::tanOfSmall (kPi * std::min (cutoffHz, kMaximumCutoffRatio * sampleRate) / sampleRate);
     butterworthScale = 1.0 / (1.0 + kSqrt2 * tptGain + tptGain * tptGain);
 }
 
@@ -183,7 +185,7 @@ double VoiceFilter::processSixDb (double x, double fc, double r, double b) noexc
     const double lo = g * bp + peakState[1];
     peakState[1] = lo + g * bp;
 
-    return lp + 2.0 * r * std::tanh (k * bp);
+    return lp + 2.0 * r * fastmath::tanh (k * bp);
 }
 
 double VoiceFilter::processChamberlin (double x, double fc, double r, double b, int model) noexcept
@@ -197,7 +199,7 @@ double VoiceFilter::processChamberlin (double x, double fc, double r, double b, 
 
     // Feedback pushes the low output back into the input through a soft clip.
     if (b * r > 0.01)
-        x += std::tanh (2.0 * b * r * chamberlinLow);
+        x += fastmath::tanh (2.0 * b * r * chamberlinLow);
 
     // Above resonance 1 the damping turns negative and the filter sings, held by the tanh below.
     const double d = r <= 1.0 ? std::max (0.01, std::min (1.0, 1.0 - r))
@@ -207,7 +209,7 @@ double VoiceFilter::processChamberlin (double x, double fc, double r, double b, 
     const double high = x - low - d * chamberlinBand;
     double band = chamberlinBand + f * high;
     if (r > 1.0)
-        band = 2.0 * std::tanh (band * 0.5);
+        band = 2.0 * fastmath::tanh (band * 0.5);
 
     chamberlinBand = std::clamp (band, -kChamberlinLimit, kChamberlinLimit);
     chamberlinLow = std::clamp (low, -kChamberlinLimit, kChamberlinLimit);

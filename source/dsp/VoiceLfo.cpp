@@ -1,5 +1,6 @@
 #include "dsp/VoiceLfo.h"
 
+#include "dsp/FastMath.h"
 #include "dsp/SynthVoice.h"
 
 #include <algorithm>
@@ -52,8 +53,8 @@ float VoiceLfo::waveValue() noexcept
             return curve.evaluate (wave, position, seed);
         case impulse:
             return static_cast<float> ((1.0 - t) * std::sin (2.0 * kImpulseRings * kPi * t + kPi / 2.0));
-        default:
-            return static_cast<float> (std::sin (angle));
+        default: // angle is in [0, 2 pi) here
+            return static_cast<float> (fastmath::sinOfAngle (angle));
     }
 }
 
@@ -105,7 +106,8 @@ float GenericLfo::evaluate() noexcept
     }
     else
     {
-        const float w = waveValue();
+        const bool heard = depth != 0.0f && target != 0;
+        const float w = heard ? waveValue() : 0.0f;
         const double progress = modeCycles + phase / kTwoPi;
         double g = 1.0;
         switch (mode)

@@ -79,6 +79,8 @@ struct GenericLfo : VoiceLfo
     void followClock (double position) noexcept;
 
     // The output of this sample (wave times mode gain), also kept for the display and the effects.
+    // An LFO that nothing listens to (no depth or no target) skips the wave and reads as 0; its
+    // mode gain and display position still move.
     float evaluate() noexcept;
 
     // One sample forward at a sample rate.

@@ -81,6 +81,59 @@ public:
         return g * v;
     }
 
+    // Adds weight x sample (family, plan, angle / 2 pi) to out[j] for count angles in radians: the
+    // copies of one oscillator share the plan, so the frames and levels are looked up once for all.
+    void addSamples (int family, const WavetableReadPlan& plan, const double* angles, double weight, double* out,
+                     int count) const noexcept
+    {
+        constexpr double kCyclesPerRadian = 1.0 / (2.0 * 3.14159265358979323846);
+        const float g = plan.nyquistGain;
+        if (g <= 0.0f)
+        {
+            for (int j = 0; j < count; ++j)
+                out[j] += weight * 0.0;
+            return;
+        }
+        if (family == kSyncFamily || family == kPulseFamily)
+        {
+            for (int j = 0; j < count; ++j)
+                out[j] += weight * sample (family, plan, angles[j] * kCyclesPerRadian);
+            return;
+        }
+
+        const int base = familySlot[std::clamp (family, 0, kNumFamilies - 1)] * kFramesPerSlot;
+        const float* first = level (base + plan.frame0, plan.level0);
+        const float* firstThinner = level (base + plan.frame0, plan.level1);
+        const float* second = level (base + plan.frame1, plan.level0);
+        const float* secondThinner = level (base + plan.frame1, plan.level1);
+        const bool blendsLevels = plan.levelMix > 0.0f;
+        const bool blendsFrames = plan.frameFrac > 0.0f;
+        // The same arithmetic, in the same order, as sample() and readFrame().
+        const auto lerp = [&] (const float* table, const float* thinner, int index, float fraction)
+        {
+            float value = table[index] + (table[index + 1] - table[index]) * fraction;
+            if (blendsLevels)
+            {
+                const float t = thinner[index] + (thinner[index + 1] - thinner[index]) * fraction;
+                value += (t - value) * plan.levelMix;
+            }
+            return value;
+        };
+        for (int j = 0; j < count; ++j)
+        {
+            double phase = angles[j] * kCyclesPerRadian;
+            if (phase < 0.0 || phase >= 1.0)
+                phase -= std::floor (phase);
+            int index;
+            float fraction;
+            split (phase, index, fraction);
+            float v = lerp (first, firstThinner, index, fraction);
+            if (blendsFrames)
+                v += (lerp (second, secondThinner, index, fraction) - v) * plan.frameFrac;
+            out[j] += weight * (float) (g * v);
+        }
+    }
+
     // The hard-synced saw at a master phase 0..1. Every step of the plain synced saw (the slave's
     // own wraps and the master's resets) is replaced by a band-limited step, so the shape keeps
     // its aliases below the level of every other family at any pitch.

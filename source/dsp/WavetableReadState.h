@@ -31,8 +31,9 @@ public:
         collectActiveTables();
     }
 
-    // Once per sample, before any read of that sample.
-    void prepare (int tableIndex, float position, double sampleRate, double normFreq) noexcept
+    // Once per sample, before any read of that sample. An oscillator that is not heard this sample
+    // (readsFollow false) keeps its smoothing moving but makes no read plan.
+    void prepare (int tableIndex, float position, double sampleRate, double normFreq, bool readsFollow = true) noexcept
     {
         if (sampleRate != lastSampleRate)
         {
@@ -62,7 +63,11 @@ public:
         fadeGain = fadeProgress * fadeProgress * (3.0 - 2.0 * fadeProgress);
         fadeProgress = std::min (1.0, fadeProgress + fadeStep);
 
-        if (weights[0] != 1.0)
+        if (! readsFollow)
+        {
+            planValid = false;
+        }
+        else if (weights[0] != 1.0)
         {
             const float planPosition = (float) smoothedPosition;
             const bool pulse = weights[WavetableBank::kPulseFamily + 1] > kWeightFloor;
@@ -95,6 +100,23 @@ public:
             v += weights[i] * fadeGain * bank->sample (i - 1, plan, phase);
         }
         return v;
+    }
+
+    // sample() for several angles of this sample at once: out[j] = sample (values[j], angles[j]).
+    void sampleMany (const double* values, const double* angles, double* out, int count) const noexcept
+    {
+        if (weights[0] == 1.0)
+        {
+            std::copy (values, values + count, out);
+            return;
+        }
+        for (int j = 0; j < count; ++j)
+            out[j] = weights[0] * values[j];
+        for (int n = 0; n < numActive; ++n)
+        {
+            const int i = activeTables[n];
+            bank->addSamples (i - 1, plan, angles, weights[i] * fadeGain, out, count);
+        }
     }
 
     bool usesOriginal() const noexcept { return weights[0] > 0.0; }

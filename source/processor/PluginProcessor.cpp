@@ -58,7 +58,7 @@ SynthAudioProcessor::SynthAudioProcessor()
 
     for (int i = 0; i < kNumVoices; ++i)
     {
-        auto* voice = new SynthVoice();
+        auto* voice = new SynthVoice (i);
         voice->displayRecord = &sharedDisplayRecord;
         voice->lfoClock = &sharedLfoClock;
         synth.addVoice (voice);
@@ -308,9 +308,9 @@ void SynthAudioProcessor::updateTempo()
     {
         currentTempo = standaloneTempo.load (std::memory_order_relaxed);
     }
-    else if (auto* playHead = getPlayHead())
+    else if (auto* host = getPlayHead())
     {
-        if (const auto position = playHead->getPosition())
+        if (const auto position = host->getPosition())
             if (const auto bpm = position->getBpm())
                 // A host that reports no sensible tempo leaves the last one in force.
                 if (std::isfinite (*bpm) && *bpm > 0.0)

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+// Inline replacements for the library's exp, tanh, sin and tan on the per-sample paths, each for
+// the range those paths use. exp, tanh and tan keep close to full double precision (a few units in
+// the last place), so the sound is the same as with the library calls, but cost a fraction of
+// them: no error handling, no rounding-mode care, and code the compiler can schedule with the loop
+// around it.
+namespace fastmath
+{
+// 2^(j / 256) for j = 0..255, made once at start-up from the library's exp2.
+struct ExpTable
+{
+    static constexpr int kSize = 256;
+    ExpTable() noexcept
+    {
+        for (int j = 0; j < kSize; ++j)
+            values[j] = std::exp2 (j / (double) kSize);
+    }
+    double values[kSize];
+};
+inline const ExpTable kExpTable;
+
+// e^x for |x| up to about 700, within a few units in the last place. x = (256 m + j) ln2 / 256 + r
+// with |r| <= ln2 / 512, so e^x = 2^m 2^(j/256) e^r and a short series covers e^r.
+inline double exp (double x) noexcept
+{
+    constexpr double kStepsPerUnit = 369.3299304675746;          // 256 / ln 2
+    constexpr double kStepHigh = 0.0027076061742263846;          // ln 2 / 256 to 32 bits: n times it is exact
+    constexpr double kStepLow = -1.6409824502660487e-13;         // the rest of ln 2 / 256
+
+    // Rounds to the nearest integer: adding 1.5 x 2^52 leaves no fraction bits.
+    constexpr double kRound = 6755399441055744.0;
+    const double n = (x * kStepsPerUnit + kRound) - kRound;
+    const double r = (x - n * kStepHigh) - n * kStepLow;
+
+    // e^r to r^4: the first term left out is below 4e-17 at |r| = ln2 / 512.
+    const double r2 = r * r;
+    const double p = (1.0 + r) + r2 * ((0.5 + r * (1.0 / 6.0)) + r2 * (1.0 / 24.0));
+
+    const auto ni = static_cast<std::int64_t> (n);
+    const auto m = ni >> 8; // floor division, also for negative n
+    const auto j = static_cast<int> (ni & 255);
+    const auto bits = static_cast<std::uint64_t> (m + 1023) << 52;
+    double scale;
+    std::memcpy (&scale, &bits, sizeof (scale));
+    return p * kExpTable.values[j] * scale;
+}
+
+// tanh within about 2e-16 absolute, exactly +-1 beyond |x| = 19.5 like the library's.
+inline double tanh (double x) noexcept
+{
+    const double a = std::abs (x);
+    if (a < 1.0e-3)
+    {
+        // Odd series: the first term left out, 17 x^7 / 315, is below 6e-23 here.
+        const double x2 = x * x;
+        return x * (1.0 + x2 * (-1.0 / 3.0 + x2 * (2.0 / 15.0)));
+    }
+    if (a > 19.5)
+        return x > 0.0 ? 1.0 : -1.0;
+
+    // tanh a = 1 - 2 / (e^2a + 1): no cancellation above a = 1e-3 worth more than 1e-16 absolute.
+    const double t = 1.0 - 2.0 / (exp (2.0 * a) + 1.0);
+    return x < 0.0 ? -t : t;
+}
+
+// sin of an angle in [0, 2 pi), within 1e-9: folded onto [-pi/2, pi/2] and summed to x^13.
+inline double sinOfAngle (double theta) noexcept
+{
+    constexpr double kPi = 3.14159265358979323846;
+    double x = kPi - theta; // sin (theta) = sin (pi - theta), now in (-pi, pi]
+    if (x > 0.5 * kPi)
+        x = kPi - x;
+    else if (x < -0.5 * kPi)
+        x = -kPi - x;
+    const double x2 = x * x;
+    return x * (1.0 + x2 * (-1.0 / 6.0 + x2 * (1.0 / 120.0 + x2 * (-1.0 / 5040.0 + x2 * (1.0 / 362880.0
+             + x2 * (-1.0 / 39916800.0 + x2 * (1.0 / 6227020800.0)))))));
+}
+
+// tan for 0 <= x <= 1.45 (a filter's pi fc / rate up to 0.46 of the rate), within about 1e-14
+// relative: Taylor series of sin to x^19 and of cos to x^20, then their quotient.
+inline double tanOfSmall (double x) noexcept
+{
+    const double x2 = x * x;
+    double s = -1.0 / 121645100408832000.0;     // -1/19!
+    s = s * x2 + 1.0 / 355687428096000.0;      // 1/17!
+    s = s * x2 - 1.0 / 1307674368000.0;        // -1/15!
+    s = s * x2 + 1.0 / 6227020800.0;           // 1/13!
+    s = s * x2 - 1.0 / 39916800.0;             // -1/11!
+    s = s * x2 + 1.0 / 362880.0;               // 1/9!
+    s = s * x2 - 1.0 / 5040.0;                 // -1/7!
+    s = s * x2 + 1.0 / 120.0;                  // 1/5!
+    s = s * x2 - 1.0 / 6.0;                    // -1/3!
+    s = (s * x2 + 1.0) * x;
+
+    double c = 1.0 / 2432902008176640000.0;    // 1/20!
+    c = c * x2 - 1.0 / 6402373705728000.0;     // -1/18!
+    c = c * x2 + 1.0 / 20922789888000.0;       // 1/16!
+    c = c * x2 - 1.0 / 87178291200.0;          // -1/14!
+    c = c * x2 + 1.0 / 479001600.0;            // 1/12!
+    c = c * x2 - 1.0 / 3628800.0;              // -1/10!
+    c = c * x2 + 1.0 / 40320.0;                // 1/8!
+    c = c * x2 - 1.0 / 720.0;                  // -1/6!
+    c = c * x2 + 1.0 / 24.0;                   // 1/4!
+    c = c * x2 - 0.5;
+    c = c * x2 + 1.0;
+    return s / c;
+}
+} // namespace fastmath
