@@ -45,7 +45,10 @@ SynthAudioProcessor::SynthAudioProcessor()
       apvts (*this, nullptr, "PARAMETERS", createParameterLayout())
 {
     for (int i = 0; i < EP::count; ++i)
+    {
         rawParameters[i] = apvts.getRawParameterValue (kBaseIds[i]);
+        parameterObjects[i] = apvts.getParameter (kBaseIds[i]);
+    }
 
     lfoRateParams[0] = rawParameters[lfo1Rate];
     lfoRateParams[1] = rawParameters[lfo2Rate];
@@ -345,7 +348,7 @@ void SynthAudioProcessor::handleMidiControllers (const juce::MidiBuffer& midiBuf
         const float x = juce::jlimit (0.0f, 1.0f, (float) message.getControllerValue() / 127.0f);
         auto set = [this, x] (EP slot)
         {
-            if (auto* parameter = apvts.getParameter (kBaseIds[slot]))
+            if (auto* parameter = parameterObjects[slot])
                 parameter->setValueNotifyingHost (x);
         };
 
@@ -495,7 +498,7 @@ void SynthAudioProcessor::applyEffects (juce::AudioBuffer<float>& buffer)
 void SynthAudioProcessor::resetOscFilterParametersToDefaults (int)
 {
     for (auto slot : kOscFilterResetOrder)
-        if (auto* parameter = apvts.getParameter (kBaseIds[slot]))
+        if (auto* parameter = parameterObjects[slot])
             parameter->setValueNotifyingHost (parameter->getDefaultValue());
     effectsResetRequest = true;
 }

@@ -78,6 +78,9 @@ private:
 
 public:
     std::atomic<float>* rawParameters[EP::count] {};
+    // The parameter objects by slot (null for the step-modulator slots), so that the block's
+    // controller mapping writes them without a lookup by ID.
+    juce::RangedAudioParameter* parameterObjects[EP::count] {};
     float parameterValues[EP::count] {};
     PerformanceSynth synth;
     std::unique_ptr<PresetManager> presetManager;

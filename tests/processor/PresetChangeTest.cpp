@@ -83,7 +83,9 @@ TEST (PresetChange, EveryPresetFadesOutWithoutAClickAndTheNextIsPlayableWithinTh
             heard = std::max (heard, renderBlock (*processor, kSmallBlock).getMagnitude (0, kSmallBlock));
         // An arpeggio's rhythm decides when its first note falls; any other sound starts at once.
         if (getParameter (*processor, "arpEnable") < 0.5f)
+        {
             EXPECT_GT (heard, 0.0f) << "the next preset sounds within 30 ms of the change";
+        }
 
         renderBlock (*processor, kSmallBlock, chord (false));
         processor->panic();
