@@ -74,7 +74,6 @@ SynthVoice::SynthVoice (int voiceIndex)
     driftPhases[1] = kTwoPi / 3.0;
     driftPhases[2] = 2.0 * kTwoPi / 3.0;
     phaseRandomSmoothing = (float) std::exp (-1.0 / (0.005 * sampleRate));
-    rectifyCoefficient = std::exp (-kTwoPi * 10.0 / sampleRate);
 
     noiseEnvelope.setParameters (0.001f, 0.0f, 0.0f, (float) kNoiseReleaseSeconds);
     for (auto* envelope : { &filterEnvelope, &filter2Envelope, &ampEnvelope })
@@ -154,7 +153,6 @@ void SynthVoice::startFreshNote (int midiNoteNumber, float newVelocity, int pitc
     std::fill (std::begin (pinkState), std::end (pinkState), 0.0);
     std::fill (std::begin (brownState), std::end (brownState), 0.0);
     highpassOut = highpassIn = 0.0;
-    saturationState = saturationState2 = 0.0;
 
     restartOscillators();
     updateAngleDelta();
@@ -300,7 +298,6 @@ void SynthVoice::setCurrentPlaybackSampleRate (double newRate)
         saturations[f].prepare (sampleRate);
     }
     clearFilterStates();
-    rectifyCoefficient = std::exp (-kTwoPi * 10.0 / sampleRate);
     phaseRandomSmoothing = (float) std::exp (-1.0 / (0.005 * sampleRate));
     for (auto* envelope : { &ampEnvelope, &filterEnvelope, &filter2Envelope, &noiseEnvelope })
         envelope->setSampleRate (sampleRate);

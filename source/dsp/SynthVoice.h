@@ -25,8 +25,6 @@ class SynthVoice : public juce::SynthesiserVoice
 public:
     static constexpr int kNumOscillators = 3;
     static constexpr int kNumFatCopies = 8;
-    static constexpr int kNumLfos = 4;
-    static constexpr int kNumModEnvelopes = 4;
     static constexpr int kDeclickSamples = 64;
 
     struct Oscillator
@@ -235,8 +233,6 @@ private:
     double highpassOut = 0.0, highpassIn = 0.0;
 
     float drive = 0.0f, drive2 = 0.0f;
-    double saturationState = 0.0, saturationState2 = 0.0;
-    double rectifyCoefficient = 0.9986;
     // The two filters and their saturation stages, in the routing the voice chooses per sample.
     VoiceFilter filters[2];
     Saturation saturations[2];
