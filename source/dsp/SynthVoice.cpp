@@ -149,7 +149,7 @@ void SynthVoice::startFreshNote (int midiNoteNumber, float newVelocity, int pitc
     glideRemaining = 0;
     velocity = newVelocity;
 
-    clearFilterStates();
+    filterSection.reset();
     std::fill (std::begin (pinkState), std::end (pinkState), 0.0);
     std::fill (std::begin (brownState), std::end (brownState), 0.0);
     highpassOut = highpassIn = 0.0;
@@ -222,7 +222,7 @@ void SynthVoice::stopNote (float, bool allowTailOff)
     std::fill (std::begin (pinkState), std::end (pinkState), 0.0);
     std::fill (std::begin (brownState), std::end (brownState), 0.0);
     highpassOut = highpassIn = 0.0;
-    clearFilterStates();
+    filterSection.reset();
 
     releaseDisplayRecord();
     clearCurrentNote();
@@ -292,12 +292,7 @@ void SynthVoice::setCurrentPlaybackSampleRate (double newRate)
 
     juce::SynthesiserVoice::setCurrentPlaybackSampleRate (newRate);
     sampleRate = newRate;
-    for (int f = 0; f < 2; ++f)
-    {
-        filters[f].prepare (sampleRate);
-        saturations[f].prepare (sampleRate);
-    }
-    clearFilterStates();
+    filterSection.prepare (sampleRate);
     phaseRandomSmoothing = (float) std::exp (-1.0 / (0.005 * sampleRate));
     for (auto* envelope : { &ampEnvelope, &filterEnvelope, &filter2Envelope, &noiseEnvelope })
         envelope->setSampleRate (sampleRate);
@@ -366,45 +361,7 @@ void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSam
         const float filterEnv1 = filterEnvelope.getNextSample();
         const float filterEnv2 = filter2Envelope.getNextSample();
 
-        const float envAmount1 = clamp01 (envMod + modulation.f1EnvMod);
-        const float envAmount2 = clamp01 (envMod2 + modulation.f2EnvMod);
-        const float drive1Now = clamp01 (drive + modulation.drive);
-        const float drive2Now = clamp01 (drive2 + modulation.f2Drive);
-
-        switch (filterRouting)
-        {
-            case 0: // "Filter 1 only"
-                processFilterStage (0, signal, envAmount1, filterEnv1);
-                processSaturationStage (0, signal, drive1Now);
-                break;
-
-            case 1: // "Filter 2 only"
-                processFilterStage (1, signal, envAmount2, filterEnv2);
-                processSaturationStage (1, signal, drive2Now);
-                break;
-
-            case 2: // "Parallel"
-            {
-                double first = signal, second = signal;
-                processFilterStage (0, first, envAmount1, filterEnv1);
-                processFilterStage (1, second, envAmount2, filterEnv2);
-                processSaturationStage (0, first, drive1Now);
-                processSaturationStage (1, second, drive2Now);
-                const double mix = clamp01 (filterMix + modulation.filterMix);
-                signal = (1.0 - mix) * first + mix * second;
-                break;
-            }
-
-            case 3: // "Serial"
-                processFilterStage (0, signal, envAmount1, filterEnv1);
-                processFilterStage (1, signal, envAmount2, filterEnv2);
-                processSaturationStage (0, signal, drive1Now);
-                processSaturationStage (1, signal, drive2Now);
-                break;
-
-            default: // "Off"
-                break;
-        }
+        signal = filterSection.process (signal, filterSectionSettings (filterEnv1, filterEnv2));
 
         modulateEnvelope (ampEnvelope, modulation.ampAttack, modulation.ampDecay, modulation.ampSustain, modulation.ampRelease);
         ampLevel = ampEnvelope.getNextSample();
@@ -784,55 +741,48 @@ void SynthVoice::modulateNoiseEnvelope()
 }
 
 //==============================================================================
-void SynthVoice::processFilterStage (int filter, double& sample, float envAmount, float envValue)
+VoiceFilterSection::Settings SynthVoice::filterSectionSettings (float filterEnv1, float filterEnv2) const noexcept
 {
-    VoiceFilter::Settings settings;
-    settings.envAmount = envAmount; // already carries its modulation
-    settings.envValue = envValue;
-    if (filter == 0)
-    {
-        settings.cutoffHz = cutoff;
-        settings.cutoffModulationHz = modulation.f1Cutoff;
-        settings.resonance = resonance;
-        settings.resonanceModulation = modulation.f1Resonance;
-        settings.feedback = feedback;
-        settings.feedbackModulation = modulation.f1Feedback;
-        settings.type = filterType;
-        settings.typeModulation = modulation.f1Type;
-        settings.drive = drive;
-        settings.driveModulation = modulation.drive;
-        settings.accent = VoiceFilter::accentAmount (velocity, accent); // filter 1 alone takes the accent
-    }
-    else
-    {
-        settings.cutoffHz = cutoff2;
-        settings.cutoffModulationHz = modulation.f2Cutoff;
-        settings.resonance = resonance2;
-        settings.resonanceModulation = modulation.f2Resonance;
-        settings.feedback = feedback2;
-        settings.feedbackModulation = modulation.f2Feedback;
-        settings.type = filterType2;
-        settings.typeModulation = modulation.f2Type;
-        settings.drive = drive2;
-        settings.driveModulation = modulation.f2Drive;
-    }
-    sample = filters[filter].process (sample, settings);
-}
+    VoiceFilterSection::Settings settings;
+    auto& f1 = settings.filter1;
+    f1.cutoffHz = cutoff;
+    f1.cutoffModulationHz = modulation.f1Cutoff;
+    f1.resonance = resonance;
+    f1.resonanceModulation = modulation.f1Resonance;
+    f1.feedback = feedback;
+    f1.feedbackModulation = modulation.f1Feedback;
+    f1.type = filterType;
+    f1.typeModulation = modulation.f1Type;
+    f1.drive = drive;
+    f1.driveModulation = modulation.drive;
+    f1.envAmount = envMod;
+    f1.envAmountModulation = modulation.f1EnvMod;
+    f1.envValue = filterEnv1;
+    f1.accent = VoiceFilter::accentAmount (velocity, accent); // filter 1 alone takes the accent
 
-void SynthVoice::processSaturationStage (int filter, double& sample, float driveAmount)
-{
-    if (filter == 0)
-        saturations[0].process (sample, driveAmount, saturationType, modulation.f1Saturation);
-    else
-        saturations[1].process (sample, driveAmount, saturationType2, modulation.f2Saturation);
-}
+    auto& f2 = settings.filter2;
+    f2.cutoffHz = cutoff2;
+    f2.cutoffModulationHz = modulation.f2Cutoff;
+    f2.resonance = resonance2;
+    f2.resonanceModulation = modulation.f2Resonance;
+    f2.feedback = feedback2;
+    f2.feedbackModulation = modulation.f2Feedback;
+    f2.type = filterType2;
+    f2.typeModulation = modulation.f2Type;
+    f2.drive = drive2;
+    f2.driveModulation = modulation.f2Drive;
+    f2.envAmount = envMod2;
+    f2.envAmountModulation = modulation.f2EnvMod;
+    f2.envValue = filterEnv2;
 
-void SynthVoice::clearFilterStates()
-{
-    for (auto& filter : filters)
-        filter.reset();
-    for (auto& saturation : saturations)
-        saturation.reset();
+    settings.saturationCurve1 = saturationType;
+    settings.saturationCurveModulation1 = modulation.f1Saturation;
+    settings.saturationCurve2 = saturationType2;
+    settings.saturationCurveModulation2 = modulation.f2Saturation;
+    settings.routing = filterRouting;
+    settings.mix = filterMix;
+    settings.mixModulation = modulation.filterMix;
+    return settings;
 }
 
 //==============================================================================

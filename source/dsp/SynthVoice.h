@@ -3,8 +3,7 @@
 #include "dsp/ModulationMatrix.h"
 #include "dsp/VoiceEnvelope.h"
 #include "dsp/WavetableReadState.h"
-#include "dsp/Saturation.h"
-#include "dsp/VoiceFilter.h"
+#include "dsp/VoiceFilterSection.h"
 #include "processor/SharedDisplayRecord.h"
 #include "processor/SharedLfoClock.h"
 
@@ -209,10 +208,8 @@ private:
     void advancePhases();
     void followMainPhase();
 
-    // The filter and saturation stages. Until the filter models are in place they pass the signal.
-    void processFilterStage (int filter, double& sample, float envAmount, float envValue);
-    void processSaturationStage (int filter, double& sample, float driveAmount);
-    void clearFilterStates();
+    // One sample's settings of both filters, their saturation, the routing and the mix.
+    VoiceFilterSection::Settings filterSectionSettings (float filterEnv1, float filterEnv2) const noexcept;
 
     // The LFOs and modulation envelopes: their lifecycle at note start, release and hard stop,
     // their per-sample evaluation into `modulation`, and their advance after each sample.
@@ -234,8 +231,7 @@ private:
 
     float drive = 0.0f, drive2 = 0.0f;
     // The two filters and their saturation stages, in the routing the voice chooses per sample.
-    VoiceFilter filters[2];
-    Saturation saturations[2];
+    VoiceFilterSection filterSection;
     int saturationType = 0;
     double cutoff = 1000.0, resonance = 0.7;
     float feedback = 0.0f;
