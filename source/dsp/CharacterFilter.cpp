@@ -16,80 +16,138 @@ constexpr double kDriveGain = 4.0;           // input gain 1 + 4 x drive
 constexpr double kMaximumCutoffRatio = 0.4;  // of the sample rate, before oversampling
 constexpr int kNewtonIterations = 5;
 constexpr double kNewtonStepLimit = 4.0;
-constexpr double kNewtonFinish = 1.0e-6; // a step this small is taken along the slopes
+constexpr double kSecondOrderReach = 2.0e-3; // a Newton step this small finishes along the curvatures
 
 struct TanhShape
 {
-    // Returns S(v) and writes S'(v).
-    static double apply (double v, double& slope) noexcept
+    // Returns S(v) and writes S'(v) and S''(v).
+    static double apply (double v, double& slope, double& curvature) noexcept
     {
         const double s = fastmath::tanh (v);
         slope = 1.0 - s * s;
+        curvature = -2.0 * s * slope;
         return s;
     }
 };
 
 struct DiodeShape
 {
-    static double apply (double v, double& slope) noexcept
+    static double apply (double v, double& slope, double& curvature) noexcept
     {
         const double denominator = 1.0 + std::abs (v);
         slope = 1.0 / (denominator * denominator);
+        curvature = (v < 0.0 ? 2.0 : -2.0) * slope / denominator;
         return v / denominator;
     }
 };
 
-// Runs the stage chain for a feedback-corrected input u without touching the integrators; fills
-// every stage output and its derivative by u, and returns d(last stage)/du.
-template <typename Shape, std::size_t NumStages>
-double evaluateStages (const double* integrators, double u, double g, double* outputs, double* gains) noexcept
+// The stage chains of several filters for their feedback-corrected inputs u, without touching the
+// integrators: every stage output with its first and second derivative by u. Lanes that have
+// settled are left alone.
+template <std::size_t NumStages>
+struct StageChains
 {
-    double derivative = 1.0;
-    double v = u;
-    for (std::size_t i = 0; i < NumStages; ++i)
+    double outputs[CharacterFilter::kMaxLanes][NumStages];
+    double slopes[CharacterFilter::kMaxLanes][NumStages];     // d output / du
+    double curvatures[CharacterFilter::kMaxLanes][NumStages]; // d^2 output / du^2
+};
+
+template <typename Shape, std::size_t NumStages>
+void evaluateStages (CharacterFilter* const* filters, const double* u, const double* g, const bool* settled,
+                     int count, StageChains<NumStages>& chains) noexcept
+{
+    double v[CharacterFilter::kMaxLanes];
+    double slope[CharacterFilter::kMaxLanes];
+    double curvature[CharacterFilter::kMaxLanes];
+    for (int lane = 0; lane < count; ++lane)
     {
-        double slope = 0.0;
-        const double shaped = Shape::apply (v, slope);
-        v = g * shaped + (1.0 - g) * integrators[i];
-        outputs[i] = v;
-        derivative *= g * slope;
-        gains[i] = derivative;
+        v[lane] = u[lane];
+        slope[lane] = 1.0;
+        curvature[lane] = 0.0;
     }
-    return derivative;
+
+    // Stage by stage across the lanes: each lane is one long chain of dependent operations, and
+    // taking the lanes in turn lets the processor work on them at the same time.
+    for (std::size_t i = 0; i < NumStages; ++i)
+        for (int lane = 0; lane < count; ++lane)
+        {
+            if (settled[lane])
+                continue;
+            double shapeSlope = 0.0;
+            double shapeCurvature = 0.0;
+            const double shaped = Shape::apply (v[lane], shapeSlope, shapeCurvature);
+            v[lane] = g[lane] * shaped + (1.0 - g[lane]) * filters[lane]->stages[i];
+            curvature[lane] = g[lane] * (shapeCurvature * slope[lane] * slope[lane] + shapeSlope * curvature[lane]);
+            slope[lane] *= g[lane] * shapeSlope;
+            chains.outputs[lane][i] = v[lane];
+            chains.slopes[lane][i] = slope[lane];
+            chains.curvatures[lane][i] = curvature[lane];
+        }
 }
 
+// One sub-sample of every lane: solves each loop for its input by Newton's method and moves the
+// integrators on. e is the driven input, k the loop gain, g the stage coefficient; writes the
+// output stage's value to y.
 template <typename Shape, std::size_t NumStages>
-double runSubSample (CharacterFilter& filter, double e, double k, double g, std::size_t outputStage) noexcept
+void runSubSample (CharacterFilter* const* filters, const double* e, const double* k, const double* g, int count,
+                   std::size_t outputStage, double* y) noexcept
 {
-    double outputs[NumStages];
-    double gains[NumStages];
-    // The first guess carries the last stage on along its recent slope, which usually leaves a
-    // single Newton step to take.
-    double u = e - k * (2.0 * filter.lastStageOutput - filter.earlierStageOutput);
-    bool settled = false;
-    for (int iteration = 0; iteration < kNewtonIterations && ! settled; ++iteration)
+    StageChains<NumStages> chains;
+    double u[CharacterFilter::kMaxLanes];
+    bool settled[CharacterFilter::kMaxLanes];
+    for (int lane = 0; lane < count; ++lane)
     {
-        const double derivative = evaluateStages<Shape, NumStages> (filter.stages, u, g, outputs, gains);
-        const double delta = (k * outputs[NumStages - 1] + u - e) / (k * derivative + 1.0);
-        if (std::abs (delta) <= kNewtonFinish)
-        {
-            // The last step is small enough for the stages to follow it along their slopes: what is
-            // left over is of the order of the step squared, far below anything audible.
-            for (std::size_t i = 0; i < NumStages; ++i)
-                outputs[i] -= delta * gains[i];
-            settled = true;
-            break;
-        }
-        u -= std::clamp (delta, -kNewtonStepLimit, kNewtonStepLimit);
+        // The first guess carries the last stage on along its recent slope.
+        const auto& filter = *filters[lane];
+        u[lane] = e[lane] - k[lane] * (2.0 * filter.lastStageOutput - filter.earlierStageOutput);
+        settled[lane] = false;
     }
-    if (! settled)
-        evaluateStages<Shape, NumStages> (filter.stages, u, g, outputs, gains);
 
-    for (std::size_t i = 0; i < NumStages; ++i)
-        filter.stages[i] = 2.0 * outputs[i] - filter.stages[i];
-    filter.earlierStageOutput = filter.lastStageOutput;
-    filter.lastStageOutput = outputs[NumStages - 1];
-    return outputs[outputStage - 1];
+    for (int iteration = 0, unsettled = count; unsettled > 0; ++iteration)
+    {
+        evaluateStages<Shape, NumStages> (filters, u, g, settled, count, chains);
+        for (int lane = 0; lane < count; ++lane)
+        {
+            if (settled[lane])
+                continue;
+            auto& outputs = chains.outputs[lane];
+            const auto& slopes = chains.slopes[lane];
+            const auto& curvatures = chains.curvatures[lane];
+            const double residual = k[lane] * outputs[NumStages - 1] + u[lane] - e[lane];
+            const double slope = k[lane] * slopes[NumStages - 1] + 1.0;
+            const double newtonStep = -residual / slope;
+            if (std::abs (newtonStep) <= kSecondOrderReach)
+            {
+                // Close enough for the loop and the stages to be taken to second order along their
+                // slopes and curvatures: what is left is of the order of the step cubed, far below
+                // anything audible, and saves evaluating the chain again.
+                const double step = -residual / (slope + 0.5 * k[lane] * curvatures[NumStages - 1] * newtonStep);
+                for (std::size_t i = 0; i < NumStages; ++i)
+                    outputs[i] += step * (slopes[i] + 0.5 * step * curvatures[i]);
+                settled[lane] = true;
+            }
+            else if (iteration == kNewtonIterations)
+            {
+                settled[lane] = true; // still far off after every step: keep the last evaluation
+            }
+            else
+            {
+                u[lane] += std::clamp (newtonStep, -kNewtonStepLimit, kNewtonStepLimit);
+            }
+            unsettled -= settled[lane] ? 1 : 0;
+        }
+    }
+
+    for (int lane = 0; lane < count; ++lane)
+    {
+        auto& filter = *filters[lane];
+        const auto& outputs = chains.outputs[lane];
+        for (std::size_t i = 0; i < NumStages; ++i)
+            filter.stages[i] = 2.0 * outputs[i] - filter.stages[i];
+        filter.earlierStageOutput = filter.lastStageOutput;
+        filter.lastStageOutput = outputs[NumStages - 1];
+        y[lane] = outputs[outputStage - 1];
+    }
 }
 } // namespace
 
@@ -103,8 +161,7 @@ void CharacterFilter::clear() noexcept
     activeType = -1;
 }
 
-double CharacterFilter::process (double input, double cutoff, double resonance, double drive, double feedback,
-                                 double sampleRate, int type) noexcept
+void CharacterFilter::enterSample (double input, double cutoff, double sampleRate, int type) noexcept
 {
     if (type != activeType)
     {
@@ -123,26 +180,61 @@ double CharacterFilter::process (double input, double cutoff, double resonance, 
         coefficientCutoff = cutoff;
         coefficientSampleRate = sampleRate;
     }
+}
 
+double CharacterFilter::process (double input, double cutoff, double resonance, double drive, double feedback,
+                                 double sampleRate, int type) noexcept
+{
+    CharacterFilter* self = this;
+    const Lane lane { input, cutoff, resonance, drive, feedback, sampleRate };
+    double output = 0.0;
+    processLanes (&self, &lane, 1, type, &output);
+    return output;
+}
+
+void CharacterFilter::processLanes (CharacterFilter* const* filters, const Lane* lanes, int count, int type,
+                                    double* outputs) noexcept
+{
     const bool diode = type == kDiode18;
-    const double inputGain = 1.0 + kDriveGain * drive;
-    const double loopGain = (1.0 + kFeedbackBoost * feedback) * std::clamp (resonance, 0.0, 1.5)
-                            * (diode ? kDiodeFeedbackScale : kLadderFeedbackScale);
     const std::size_t outputStage = type == kLadder12 ? 2 : (diode ? 3 : 4);
-    const double g = stageCoefficient;
+
+    double inputGain[kMaxLanes];
+    double loopGain[kMaxLanes];
+    double g[kMaxLanes];
+    for (int lane = 0; lane < count; ++lane)
+    {
+        const auto& l = lanes[lane];
+        filters[lane]->enterSample (l.input, l.cutoff, l.sampleRate, type);
+        inputGain[lane] = 1.0 + kDriveGain * l.drive;
+        loopGain[lane] = (1.0 + kFeedbackBoost * l.feedback) * std::clamp (l.resonance, 0.0, 1.5)
+                         * (diode ? kDiodeFeedbackScale : kLadderFeedbackScale);
+        g[lane] = filters[lane]->stageCoefficient;
+        outputs[lane] = 0.0;
+    }
 
     // Linear interpolation up to twice the rate, then the mean of the two sub-sample outputs.
-    const double subInputs[2] = { 0.5 * (previousInput + input), input };
-    double sum = 0.0;
-    for (const double subInput : subInputs)
+    for (int sub = 0; sub < 2; ++sub)
     {
-        const double e = subInput * inputGain;
-        const double y = diode ? runSubSample<DiodeShape, 3> (*this, e, loopGain, g, outputStage)
-                               : runSubSample<TanhShape, 4> (*this, e, loopGain, g, outputStage);
-        sum += 0.5 * y;
+        double e[kMaxLanes];
+        double y[kMaxLanes];
+        for (int lane = 0; lane < count; ++lane)
+        {
+            const double input = lanes[lane].input;
+            const double subInput = sub == 0 ? 0.5 * (filters[lane]->previousInput + input) : input;
+            e[lane] = subInput * inputGain[lane];
+        }
+        if (diode)
+            runSubSample<DiodeShape, 3> (filters, e, loopGain, g, count, outputStage, y);
+        else
+            runSubSample<TanhShape, 4> (filters, e, loopGain, g, count, outputStage, y);
+        for (int lane = 0; lane < count; ++lane)
+            outputs[lane] += 0.5 * y[lane];
     }
-    previousInput = input;
 
-    // Resonance thins the pass band and drive raises the stage level; both are given back here.
-    return sum * (1.0 + 0.5 * loopGain) / std::sqrt (inputGain);
+    for (int lane = 0; lane < count; ++lane)
+    {
+        filters[lane]->previousInput = lanes[lane].input;
+        // Resonance thins the pass band and drive raises the stage level; both are given back here.
+        outputs[lane] *= (1.0 + 0.5 * loopGain[lane]) / std::sqrt (inputGain[lane]);
+    }
 }

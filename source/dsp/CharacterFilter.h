@@ -24,10 +24,29 @@ struct CharacterFilter
     double coefficientSampleRate = 0.0;
     double stageCoefficient = 0.0;
 
+    // At most this many filters of one model run side by side in processLanes.
+    static constexpr int kMaxLanes = 4;
+
+    // One sample's input and settings for one filter.
+    struct Lane
+    {
+        double input, cutoff, resonance, drive, feedback, sampleRate;
+    };
+
     void clear() noexcept;
 
     // One output sample. cutoff in Hz (already limited by the caller), resonance 0..1.5, drive
     // and feedback 0..1, type one of the three constants above.
     double process (double input, double cutoff, double resonance, double drive, double feedback,
                     double sampleRate, int type) noexcept;
+
+    // One sample of up to kMaxLanes filters of the same model (each in its own voice) at once:
+    // lane by lane the same arithmetic as process(), interleaved so that the processor overlaps
+    // the lanes' long chains of dependent operations.
+    static void processLanes (CharacterFilter* const* filters, const Lane* lanes, int count, int type,
+                              double* outputs) noexcept;
+
+private:
+    // Starts a sample: clears the stages when the model changes and updates the stage coefficient.
+    void enterSample (double input, double cutoff, double sampleRate, int type) noexcept;
 };

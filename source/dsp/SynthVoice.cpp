@@ -304,6 +304,72 @@ void SynthVoice::setCurrentPlaybackSampleRate (double newRate)
 //==============================================================================
 void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples)
 {
+    SynthVoice* self = this;
+    renderVoices (&self, 1, output, startSample, numSamples);
+}
+
+void SynthVoice::renderVoices (SynthVoice* const* voices, int count, juce::AudioBuffer<float>& output,
+                               int startSample, int numSamples)
+{
+    // The voices start their blocks in order, as they would one after another, so the first
+    // sounding voice claims the display.
+    constexpr int kMaxLanes = VoiceFilterSection::kMaxLanes;
+    SynthVoice* sounding[kMaxLanes];
+    int numSounding = 0;
+    const auto renderSounding = [&]
+    {
+        if (numSounding > 0)
+            renderLanes (sounding, numSounding, output, startSample, numSamples);
+        numSounding = 0;
+    };
+
+    for (int v = 0; v < count; ++v)
+    {
+        if (! voices[v]->beginBlock())
+            continue;
+        sounding[numSounding++] = voices[v];
+        if (numSounding == kMaxLanes)
+            renderSounding();
+    }
+    renderSounding();
+}
+
+void SynthVoice::renderLanes (SynthVoice* const* voices, int count, juce::AudioBuffer<float>& output,
+                              int startSample, int numSamples)
+{
+    constexpr int kMaxLanes = VoiceFilterSection::kMaxLanes;
+    VoiceFilterSection* sections[kMaxLanes];
+    const VoiceFilterSection::Settings* settings[kMaxLanes];
+    for (int lane = 0; lane < count; ++lane)
+    {
+        sections[lane] = &voices[lane]->filterSection;
+        settings[lane] = &voices[lane]->sampleFilterSettings;
+    }
+
+    const int numChannels = output.getNumChannels();
+    auto* const* channels = output.getArrayOfWritePointers();
+
+    // Sample by sample in step, lane after lane, so each sample's outputs are summed in voice
+    // order as if the voices had rendered one after another.
+    for (int i = startSample; i < startSample + numSamples; ++i)
+    {
+        double signals[kMaxLanes];
+        for (int lane = 0; lane < count; ++lane)
+            signals[lane] = voices[lane]->renderSourceSample (i);
+
+        double filtered[kMaxLanes];
+        VoiceFilterSection::processLanes (sections, signals, settings, count, filtered);
+
+        for (int lane = 0; lane < count; ++lane)
+            voices[lane]->finishSample (filtered[lane], channels, numChannels, i);
+    }
+
+    for (int lane = 0; lane < count; ++lane)
+        voices[lane]->endBlock (startSample, numSamples);
+}
+
+bool SynthVoice::beginBlock()
+{
     // A restart crossfade only follows the hard stop right before it.
     restartPending = false;
 
@@ -312,10 +378,10 @@ void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSam
         releaseDisplayRecord();
         lastOutput = 0.0f;
         clearCurrentNote();
-        return;
+        return false;
     }
 
-    bool ownsDisplay = false;
+    ownsDisplay = false;
     if (displayRecord != nullptr)
     {
         SynthVoice* expected = nullptr;
@@ -326,76 +392,80 @@ void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSam
             ownsDisplay = true;
         }
     }
+    return true;
+}
 
-    const int numChannels = output.getNumChannels();
-    auto* const* channels = output.getArrayOfWritePointers();
-
-    for (int i = startSample; i < startSample + numSamples; ++i)
+double SynthVoice::renderSourceSample (int sampleIndex)
+{
+    if (glideRemaining > 0)
     {
-        if (glideRemaining > 0)
-        {
-            if (--glideRemaining == 0)
-                noteValue = glideTarget;
-            else
-                noteValue += glideStep;
-            updateAngleDelta();
-        }
-
-        followSharedLfoClock (i);
-        calculateGenericLFOModulations();
-        calculateModEnvelopeModulations();
-
-        updateSampleSettings();
-        followMainPhase();
-        stepPhaseRandom();
-        stepDrift (current.drift);
-
-        modulateNoiseEnvelope();
-        const float noiseLevel = noiseEnvelope.getNextSample();
-
-        double signal = generateOscillator();
-        signal += generateNoise (noiseLevel);
-
-        modulateEnvelope (filterEnvelope, modulation.f1Attack, modulation.f1Decay, modulation.f1Sustain, modulation.f1Release);
-        modulateEnvelope (filter2Envelope, modulation.f2Attack, modulation.f2Decay, modulation.f2Sustain, modulation.f2Release);
-        const float filterEnv1 = filterEnvelope.getNextSample();
-        const float filterEnv2 = filter2Envelope.getNextSample();
-
-        signal = filterSection.process (signal, filterSectionSettings (filterEnv1, filterEnv2));
-
-        modulateEnvelope (ampEnvelope, modulation.ampAttack, modulation.ampDecay, modulation.ampSustain, modulation.ampRelease);
-        ampLevel = ampEnvelope.getNextSample();
-
-        float level = ampLevel;
-        float tailShare = 0.0f;
-        if (declicking && declickCount > 0)
-        {
-            const float w = 1.0f - (float) declickCount / (float) kDeclickSamples;
-            level = level * w + (1.0f - w) * declickLevel;
-            tailShare = 1.0f - w;
-            if (--declickCount == 0)
-                declicking = false;
-        }
-
-        float out = (float) (clamp01 (volume + modulation.volume) * level * velocity * signal);
-        if (tailShare > 0.0f)
-            out = (1.0f - tailShare) * out + tailShare * declickTail;
-        lastOutput = out;
-
-        if (ownsDisplay)
-        {
-            displayRecord->scope[displayRecord->writeIndex & (SharedDisplayRecord::scopeSize - 1)] = out;
-            // Kept non-negative; the wrap lands on a multiple of the scope size.
-            displayRecord->writeIndex = (displayRecord->writeIndex + 1) & 0x7fffffff;
-        }
-
-        for (int ch = 0; ch < numChannels; ++ch)
-            channels[ch][i] += out;
-
-        advancePhases();
-        advanceLfos();
+        if (--glideRemaining == 0)
+            noteValue = glideTarget;
+        else
+            noteValue += glideStep;
+        updateAngleDelta();
     }
 
+    followSharedLfoClock (sampleIndex);
+    calculateGenericLFOModulations();
+    calculateModEnvelopeModulations();
+
+    updateSampleSettings();
+    followMainPhase();
+    stepPhaseRandom();
+    stepDrift (current.drift);
+
+    modulateNoiseEnvelope();
+    const float noiseLevel = noiseEnvelope.getNextSample();
+
+    double signal = generateOscillator();
+    signal += generateNoise (noiseLevel);
+
+    modulateEnvelope (filterEnvelope, modulation.f1Attack, modulation.f1Decay, modulation.f1Sustain, modulation.f1Release);
+    modulateEnvelope (filter2Envelope, modulation.f2Attack, modulation.f2Decay, modulation.f2Sustain, modulation.f2Release);
+    const float filterEnv1 = filterEnvelope.getNextSample();
+    const float filterEnv2 = filter2Envelope.getNextSample();
+    sampleFilterSettings = filterSectionSettings (filterEnv1, filterEnv2);
+    return signal;
+}
+
+void SynthVoice::finishSample (double signal, float* const* channels, int numChannels, int sampleIndex)
+{
+    modulateEnvelope (ampEnvelope, modulation.ampAttack, modulation.ampDecay, modulation.ampSustain, modulation.ampRelease);
+    ampLevel = ampEnvelope.getNextSample();
+
+    float level = ampLevel;
+    float tailShare = 0.0f;
+    if (declicking && declickCount > 0)
+    {
+        const float w = 1.0f - (float) declickCount / (float) kDeclickSamples;
+        level = level * w + (1.0f - w) * declickLevel;
+        tailShare = 1.0f - w;
+        if (--declickCount == 0)
+            declicking = false;
+    }
+
+    float out = (float) (clamp01 (volume + modulation.volume) * level * velocity * signal);
+    if (tailShare > 0.0f)
+        out = (1.0f - tailShare) * out + tailShare * declickTail;
+    lastOutput = out;
+
+    if (ownsDisplay)
+    {
+        displayRecord->scope[displayRecord->writeIndex & (SharedDisplayRecord::scopeSize - 1)] = out;
+        // Kept non-negative; the wrap lands on a multiple of the scope size.
+        displayRecord->writeIndex = (displayRecord->writeIndex + 1) & 0x7fffffff;
+    }
+
+    for (int ch = 0; ch < numChannels; ++ch)
+        channels[ch][sampleIndex] += out;
+
+    advancePhases();
+    advanceLfos();
+}
+
+void SynthVoice::endBlock (int startSample, int numSamples)
+{
     if (lfoClock != nullptr && numSamples > 0)
         modulationSources.settleUnheardSharedLfos (*lfoClock, startSample + numSamples - 1);
 

@@ -58,6 +58,12 @@ public:
     void controllerMoved (int, int) override {}
     void renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples) override;
     using juce::SynthesiserVoice::renderNextBlock;
+
+    // Renders several voices over the same samples, adding each sample's outputs in the order
+    // given, exactly as rendering them one after another would. Sounding voices run in groups of
+    // up to four, sample by sample in step, so that their filters work side by side.
+    static void renderVoices (SynthVoice* const* voices, int count, juce::AudioBuffer<float>& output,
+                              int startSample, int numSamples);
     void setCurrentPlaybackSampleRate (double newRate) override;
 
     // Settings, pushed once per block; each clamps to its range.
@@ -195,6 +201,16 @@ private:
     void restartOscillators();
     void releaseDisplayRecord();
 
+    // The render loop: beginBlock is false for a voice that has gone silent (and frees it);
+    // renderSourceSample runs everything before the filters and leaves their settings in
+    // sampleFilterSettings; finishSample applies the amplitude and writes the output.
+    static void renderLanes (SynthVoice* const* voices, int count, juce::AudioBuffer<float>& output,
+                             int startSample, int numSamples);
+    bool beginBlock();
+    double renderSourceSample (int sampleIndex);
+    void finishSample (double signal, float* const* channels, int numChannels, int sampleIndex);
+    void endBlock (int startSample, int numSamples);
+
     // Per-sample steps of the render loop.
     void stepPhaseRandom();
     void stepDrift (float driftAmount);
@@ -232,6 +248,8 @@ private:
     float drive = 0.0f, drive2 = 0.0f;
     // The two filters and their saturation stages, in the routing the voice chooses per sample.
     VoiceFilterSection filterSection;
+    VoiceFilterSection::Settings sampleFilterSettings; // of the sample being rendered
+    bool ownsDisplay = false;                          // this block writes the display record
     int saturationType = 0;
     double cutoff = 1000.0, resonance = 0.7;
     float feedback = 0.0f;

@@ -107,29 +107,74 @@ double VoiceFilter::effectiveEnvAmount (const Settings& s) noexcept
 
 double VoiceFilter::process (double x, const Settings& s) noexcept
 {
-    const double fc = effectiveCutoff (s.cutoffHz, s.cutoffModulationHz, effectiveEnvAmount (s), s.envValue,
-                                       s.accent, sampleRate);
-    const double r = effectiveResonance (s.resonance, s.resonanceModulation, s.accent, s.envValue);
-    const double b = std::clamp (s.feedback + s.feedbackModulation, 0.0, 1.0);
-    const int model = modelOf (effectiveType (s.type, s.typeModulation));
+    VoiceFilter* self = this;
+    const Settings* settings = &s;
+    double output = 0.0;
+    processLanes (&self, &x, &settings, 1, &output);
+    return output;
+}
 
-    if (model != currentModel)
-        enterModel (model);
+void VoiceFilter::processLanes (VoiceFilter* const* filters, const double* inputs, const Settings* const* settings,
+                                int count, double* outputs) noexcept
+{
+    // The character models' lanes, gathered by model.
+    constexpr int kCharacterModels = diode18 - ladder12 + 1;
+    CharacterFilter* characterFilters[kCharacterModels][kMaxLanes];
+    CharacterFilter::Lane characterLanes[kCharacterModels][kMaxLanes];
+    int laneIndex[kCharacterModels][kMaxLanes];
+    int characterCount[kCharacterModels] {};
 
-    switch (model)
+    for (int lane = 0; lane < count; ++lane)
     {
-        case lowpass6:
-            return processSixDb (x, fc, r, b);
-        case comb:
-            return processComb (x, fc, r, b);
-        case ladder12:
-        case ladder24:
-        case diode18:
-            return characterFilter.process (x, fc, r, effectiveDrive (s), b, sampleRate, model);
-        case tpt12:
-            return processTpt (x, fc, r, b);
-        default:
-            return processChamberlin (x, fc, r, b, model);
+        auto& filter = *filters[lane];
+        const auto& s = *settings[lane];
+        const double x = inputs[lane];
+        const double fc = effectiveCutoff (s.cutoffHz, s.cutoffModulationHz, effectiveEnvAmount (s), s.envValue,
+                                           s.accent, filter.sampleRate);
+        const double r = effectiveResonance (s.resonance, s.resonanceModulation, s.accent, s.envValue);
+        const double b = std::clamp (s.feedback + s.feedbackModulation, 0.0, 1.0);
+        const int model = modelOf (effectiveType (s.type, s.typeModulation));
+
+        if (model != filter.currentModel)
+            filter.enterModel (model);
+
+        switch (model)
+        {
+            case lowpass6:
+                outputs[lane] = filter.processSixDb (x, fc, r, b);
+                break;
+            case comb:
+                outputs[lane] = filter.processComb (x, fc, r, b);
+                break;
+            case ladder12:
+            case ladder24:
+            case diode18:
+            {
+                const int group = model - ladder12;
+                const int slot = characterCount[group]++;
+                characterFilters[group][slot] = &filter.characterFilter;
+                characterLanes[group][slot] = { x, fc, r, effectiveDrive (s), b, filter.sampleRate };
+                laneIndex[group][slot] = lane;
+                break;
+            }
+            case tpt12:
+                outputs[lane] = filter.processTpt (x, fc, r, b);
+                break;
+            default:
+                outputs[lane] = filter.processChamberlin (x, fc, r, b, model);
+                break;
+        }
+    }
+
+    for (int group = 0; group < kCharacterModels; ++group)
+    {
+        if (characterCount[group] == 0)
+            continue;
+        double characterOutputs[kMaxLanes];
+        CharacterFilter::processLanes (characterFilters[group], characterLanes[group], characterCount[group],
+                                       ladder12 + group, characterOutputs);
+        for (int slot = 0; slot < characterCount[group]; ++slot)
+            outputs[laneIndex[group][slot]] = characterOutputs[slot];
     }
 }
 

@@ -60,6 +60,12 @@ public:
 
     double process (double input, const Settings& settings) noexcept;
 
+    // One sample of several filters (each in its own voice) at once: the ladders and diodes among
+    // them run side by side, model by model, and the rest one by one. Writes outputs[0..count).
+    static void processLanes (VoiceFilter* const* filters, const double* inputs, const Settings* const* settings,
+                              int count, double* outputs) noexcept;
+    static constexpr int kMaxLanes = CharacterFilter::kMaxLanes;
+
     // Accent strength of a note: velocities above 0.5 scale the accent setting up to full at 1.
     static double accentAmount (double velocity, double accent) noexcept;
 

@@ -22,49 +22,111 @@ void VoiceFilterSection::reset() noexcept
 
 double VoiceFilterSection::process (double x, const Settings& s) noexcept
 {
-    const auto saturate1 = [this, &s] (double& sample)
-    {
-        saturation1.process (sample, VoiceFilter::effectiveDrive (s.filter1), s.saturationCurve1,
-                             s.saturationCurveModulation1);
-    };
-    const auto saturate2 = [this, &s] (double& sample)
-    {
-        saturation2.process (sample, VoiceFilter::effectiveDrive (s.filter2), s.saturationCurve2,
-                             s.saturationCurveModulation2);
-    };
+    VoiceFilterSection* self = this;
+    const Settings* settings = &s;
+    double output = 0.0;
+    processLanes (&self, &x, &settings, 1, &output);
+    return output;
+}
 
-    switch (s.routing)
+namespace
+{
+// The filters of one position (filter 1 or 2) that run this sample, with their inputs.
+struct FilterLanes
+{
+    VoiceFilter* filters[VoiceFilterSection::kMaxLanes];
+    double inputs[VoiceFilterSection::kMaxLanes];
+    const VoiceFilter::Settings* settings[VoiceFilterSection::kMaxLanes];
+    int section[VoiceFilterSection::kMaxLanes];
+    int count = 0;
+
+    void add (VoiceFilter& filter, double input, const VoiceFilter::Settings& filterSettings, int sectionIndex) noexcept
     {
-        case filter1Only:
+        filters[count] = &filter;
+        inputs[count] = input;
+        settings[count] = &filterSettings;
+        section[count++] = sectionIndex;
+    }
+
+    // Runs them and writes each output to its section's slot.
+    void process (double* outputsBySection) noexcept
+    {
+        double outputs[VoiceFilterSection::kMaxLanes];
+        VoiceFilter::processLanes (filters, inputs, settings, count, outputs);
+        for (int i = 0; i < count; ++i)
+            outputsBySection[section[i]] = outputs[i];
+    }
+};
+} // namespace
+
+void VoiceFilterSection::processLanes (VoiceFilterSection* const* sections, const double* inputs,
+                                       const Settings* const* settings, int count, double* outputs) noexcept
+{
+    double first[kMaxLanes] {};
+    double second[kMaxLanes] {};
+
+    FilterLanes filter1Lanes;
+    for (int lane = 0; lane < count; ++lane)
+    {
+        const int routing = settings[lane]->routing;
+        if (routing == filter1Only || routing == parallel || routing == serial)
+            filter1Lanes.add (sections[lane]->filter1, inputs[lane], settings[lane]->filter1, lane);
+    }
+    filter1Lanes.process (first);
+
+    FilterLanes filter2Lanes;
+    for (int lane = 0; lane < count; ++lane)
+    {
+        const int routing = settings[lane]->routing;
+        if (routing == filter2Only || routing == parallel)
+            filter2Lanes.add (sections[lane]->filter2, inputs[lane], settings[lane]->filter2, lane);
+        else if (routing == serial)
+            filter2Lanes.add (sections[lane]->filter2, first[lane], settings[lane]->filter2, lane);
+    }
+    filter2Lanes.process (second);
+
+    for (int lane = 0; lane < count; ++lane)
+    {
+        auto& section = *sections[lane];
+        const auto& s = *settings[lane];
+        const auto saturate1 = [&section, &s] (double& sample)
         {
-            double y = filter1.process (x, s.filter1);
-            saturate1 (y);
-            return y;
-        }
-        case filter2Only:
+            section.saturation1.process (sample, VoiceFilter::effectiveDrive (s.filter1), s.saturationCurve1,
+                                         s.saturationCurveModulation1);
+        };
+        const auto saturate2 = [&section, &s] (double& sample)
         {
-            double y = filter2.process (x, s.filter2);
-            saturate2 (y);
-            return y;
-        }
-        case parallel:
+            section.saturation2.process (sample, VoiceFilter::effectiveDrive (s.filter2), s.saturationCurve2,
+                                         s.saturationCurveModulation2);
+        };
+
+        switch (s.routing)
         {
-            double first = filter1.process (x, s.filter1);
-            double second = filter2.process (x, s.filter2);
-            saturate1 (first);
-            saturate2 (second);
-            const double mix = std::clamp (s.mix + s.mixModulation, 0.0, 1.0);
-            return (1.0 - mix) * first + mix * second;
+            case filter1Only:
+                saturate1 (first[lane]);
+                outputs[lane] = first[lane];
+                break;
+            case filter2Only:
+                saturate2 (second[lane]);
+                outputs[lane] = second[lane];
+                break;
+            case parallel:
+            {
+                saturate1 (first[lane]);
+                saturate2 (second[lane]);
+                const double mix = std::clamp (s.mix + s.mixModulation, 0.0, 1.0);
+                outputs[lane] = (1.0 - mix) * first[lane] + mix * second[lane];
+                break;
+            }
+            case serial:
+                // Both filters first, then both saturations, so filter 2 hears filter 1 clean.
+                saturate1 (second[lane]);
+                saturate2 (second[lane]);
+                outputs[lane] = second[lane];
+                break;
+            default:
+                outputs[lane] = inputs[lane];
+                break;
         }
-        case serial:
-        {
-            // Both filters first, then both saturations, so filter 2 hears filter 1 clean.
-            double y = filter2.process (filter1.process (x, s.filter1), s.filter2);
-            saturate1 (y);
-            saturate2 (y);
-            return y;
-        }
-        default:
-            return x;
     }
 }

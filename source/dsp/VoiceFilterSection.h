@@ -39,6 +39,12 @@ public:
 
     double process (double input, const Settings& settings) noexcept;
 
+    // One sample of several sections (each in its own voice) at once, so their ladders can run
+    // side by side. Writes outputs[0..count); count is at most kMaxLanes.
+    static constexpr int kMaxLanes = VoiceFilter::kMaxLanes;
+    static void processLanes (VoiceFilterSection* const* sections, const double* inputs,
+                              const Settings* const* settings, int count, double* outputs) noexcept;
+
     VoiceFilter filter1;
     VoiceFilter filter2;
     Saturation saturation1;

@@ -2,6 +2,8 @@
 
 #include "dsp/SynthVoice.h"
 
+#include <typeinfo>
+
 void PerformanceSynth::noteOn (int midiChannel, int midiNoteNumber, float velocity)
 {
     const juce::ScopedLock sl (lock);
@@ -217,4 +219,33 @@ void PerformanceSynth::configure (int voiceLimit, bool mono, double slideMs)
 
     if (switchingOn)
         selectNewest();
+}
+
+void PerformanceSynth::renderVoices (juce::AudioBuffer<float>& outputAudio, int startSample, int numSamples)
+{
+    constexpr int kBatch = 16;
+    SynthVoice* batch[kBatch];
+    int batchSize = 0;
+    const auto renderBatch = [&]
+    {
+        SynthVoice::renderVoices (batch, batchSize, outputAudio, startSample, numSamples);
+        batchSize = 0;
+    };
+
+    for (auto* voice : voices)
+    {
+        // A voice of a class derived from SynthVoice may render differently: it renders alone.
+        if (typeid (*voice) == typeid (SynthVoice))
+        {
+            batch[batchSize++] = static_cast<SynthVoice*> (voice);
+            if (batchSize == kBatch)
+                renderBatch();
+        }
+        else
+        {
+            renderBatch();
+            voice->renderNextBlock (outputAudio, startSample, numSamples);
+        }
+    }
+    renderBatch();
 }

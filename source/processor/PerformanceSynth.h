@@ -22,6 +22,15 @@ public:
     void allNotesOff (int midiChannel, bool allowTailOff) override;
     void handleSustainPedal (int midiChannel, bool isDown) override;
 
+protected:
+    // Renders the voices in order; runs of the synthesiser's own voices render together, four at
+    // a time in step, which adds the same samples in the same order and lets their filters share
+    // the processor's time.
+    void renderVoices (juce::AudioBuffer<float>& outputAudio, int startSample, int numSamples) override;
+    using juce::Synthesiser::renderVoices;
+
+public:
+
     // Applies the voice limit, mono switch and glide time; once per block.
     void configure (int voiceLimit, bool mono, double slideMs);
 
