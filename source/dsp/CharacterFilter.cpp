@@ -1,10 +1,13 @@
 #include "dsp/CharacterFilter.h"
 
-#include "dsp/FastMath.h"
+#include "dsp/FastMathLanes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+
+// The vector helpers below are always inlined into runLanes (see FastMathLanes.h).
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace
 {
@@ -18,12 +21,17 @@ constexpr int kNewtonIterations = 5;
 constexpr double kNewtonStepLimit = 4.0;
 constexpr double kSecondOrderReach = 2.0e-3; // a Newton step this small finishes along the curvatures
 
+static_assert (sizeof (fastmath::Lanes) == CharacterFilter::kMaxLanes * sizeof (double), "one vector lane per filter");
+using fastmath::Lanes;
+using fastmath::LaneBits;
+using fastmath::splat;
+
 struct TanhShape
 {
     // Returns S(v) and writes S'(v) and S''(v).
-    static double apply (double v, double& slope, double& curvature) noexcept
+    [[gnu::always_inline]] static Lanes apply (Lanes v, Lanes& slope, Lanes& curvature) noexcept
     {
-        const double s = fastmath::tanh (v);
+        const Lanes s = fastmath::tanh (v);
         slope = 1.0 - s * s;
         curvature = -2.0 * s * slope;
         return s;
@@ -32,121 +40,152 @@ struct TanhShape
 
 struct DiodeShape
 {
-    static double apply (double v, double& slope, double& curvature) noexcept
+    [[gnu::always_inline]] static Lanes apply (Lanes v, Lanes& slope, Lanes& curvature) noexcept
     {
-        const double denominator = 1.0 + std::abs (v);
+        const Lanes denominator = 1.0 + fastmath::abs (v);
         slope = 1.0 / (denominator * denominator);
-        curvature = (v < 0.0 ? 2.0 : -2.0) * slope / denominator;
+        curvature = (v < 0.0 ? splat (2.0) : splat (-2.0)) * slope / denominator;
         return v / denominator;
     }
 };
 
-// The stage chains of several filters for their feedback-corrected inputs u, without touching the
-// integrators: every stage output with its first and second derivative by u. Lanes that have
-// settled are left alone.
-template <std::size_t NumStages>
-struct StageChains
+[[gnu::always_inline]] inline bool allOf (LaneBits mask) noexcept
 {
-    double outputs[CharacterFilter::kMaxLanes][NumStages];
-    double slopes[CharacterFilter::kMaxLanes][NumStages];     // d output / du
-    double curvatures[CharacterFilter::kMaxLanes][NumStages]; // d^2 output / du^2
-};
-
-template <typename Shape, std::size_t NumStages>
-void evaluateStages (CharacterFilter* const* filters, const double* u, const double* g, const bool* settled,
-                     int count, StageChains<NumStages>& chains) noexcept
-{
-    double v[CharacterFilter::kMaxLanes];
-    double slope[CharacterFilter::kMaxLanes];
-    double curvature[CharacterFilter::kMaxLanes];
-    for (int lane = 0; lane < count; ++lane)
-    {
-        v[lane] = u[lane];
-        slope[lane] = 1.0;
-        curvature[lane] = 0.0;
-    }
-
-    // Stage by stage across the lanes: each lane is one long chain of dependent operations, and
-    // taking the lanes in turn lets the processor work on them at the same time.
-    for (std::size_t i = 0; i < NumStages; ++i)
-        for (int lane = 0; lane < count; ++lane)
-        {
-            if (settled[lane])
-                continue;
-            double shapeSlope = 0.0;
-            double shapeCurvature = 0.0;
-            const double shaped = Shape::apply (v[lane], shapeSlope, shapeCurvature);
-            v[lane] = g[lane] * shaped + (1.0 - g[lane]) * filters[lane]->stages[i];
-            curvature[lane] = g[lane] * (shapeCurvature * slope[lane] * slope[lane] + shapeSlope * curvature[lane]);
-            slope[lane] *= g[lane] * shapeSlope;
-            chains.outputs[lane][i] = v[lane];
-            chains.slopes[lane][i] = slope[lane];
-            chains.curvatures[lane][i] = curvature[lane];
-        }
+    return (mask[0] & mask[1] & mask[2] & mask[3]) != 0;
 }
 
-// One sub-sample of every lane: solves each loop for its input by Newton's method and moves the
-// integrators on. e is the driven input, k the loop gain, g the stage coefficient; writes the
-// output stage's value to y.
+// One sub-sample of every lane: solves each loop for its input u by Newton's method and moves the
+// integrators on. e is the driven input, k the loop gain, g the stage coefficient. Lanes past
+// count carry zeros and are not written back. Returns the output stage's values.
 template <typename Shape, std::size_t NumStages>
-void runSubSample (CharacterFilter* const* filters, const double* e, const double* k, const double* g, int count,
-                   std::size_t outputStage, double* y) noexcept
+[[gnu::always_inline]] inline Lanes runSubSample (CharacterFilter* const* filters, int count, Lanes e, Lanes k, Lanes g,
+                    std::size_t outputStage) noexcept
 {
-    StageChains<NumStages> chains;
-    double u[CharacterFilter::kMaxLanes];
-    bool settled[CharacterFilter::kMaxLanes];
-    for (int lane = 0; lane < count; ++lane)
+    Lanes integrators[NumStages] {};
+    Lanes lastStage {};
+    Lanes earlierStage {};
+    LaneBits settled {};
+    for (int lane = 0; lane < CharacterFilter::kMaxLanes; ++lane)
     {
-        // The first guess carries the last stage on along its recent slope.
+        if (lane >= count)
+        {
+            settled[lane] = -1;
+            continue;
+        }
         const auto& filter = *filters[lane];
-        u[lane] = e[lane] - k[lane] * (2.0 * filter.lastStageOutput - filter.earlierStageOutput);
-        settled[lane] = false;
+        for (std::size_t i = 0; i < NumStages; ++i)
+            integrators[i][lane] = filter.stages[i];
+        lastStage[lane] = filter.lastStageOutput;
+        earlierStage[lane] = filter.earlierStageOutput;
     }
 
-    for (int iteration = 0, unsettled = count; unsettled > 0; ++iteration)
+    // The first guess carries the last stage on along its recent slope.
+    Lanes u = e - k * (2.0 * lastStage - earlierStage);
+    Lanes result[NumStages] {};
+    for (int iteration = 0;; ++iteration)
     {
-        evaluateStages<Shape, NumStages> (filters, u, g, settled, count, chains);
-        for (int lane = 0; lane < count; ++lane)
+        // The stage chain for u, without touching the integrators: every stage output with its
+        // first and second derivative by u.
+        Lanes outputs[NumStages];
+        Lanes slopes[NumStages];
+        Lanes curvatures[NumStages];
+        Lanes v = u;
+        Lanes slope = splat (1.0);
+        Lanes curvature {};
+        for (std::size_t i = 0; i < NumStages; ++i)
         {
-            if (settled[lane])
-                continue;
-            auto& outputs = chains.outputs[lane];
-            const auto& slopes = chains.slopes[lane];
-            const auto& curvatures = chains.curvatures[lane];
-            const double residual = k[lane] * outputs[NumStages - 1] + u[lane] - e[lane];
-            const double slope = k[lane] * slopes[NumStages - 1] + 1.0;
-            const double newtonStep = -residual / slope;
-            if (std::abs (newtonStep) <= kSecondOrderReach)
-            {
-                // Close enough for the loop and the stages to be taken to second order along their
-                // slopes and curvatures: what is left is of the order of the step cubed, far below
-                // anything audible, and saves evaluating the chain again.
-                const double step = -residual / (slope + 0.5 * k[lane] * curvatures[NumStages - 1] * newtonStep);
-                for (std::size_t i = 0; i < NumStages; ++i)
-                    outputs[i] += step * (slopes[i] + 0.5 * step * curvatures[i]);
-                settled[lane] = true;
-            }
-            else if (iteration == kNewtonIterations)
-            {
-                settled[lane] = true; // still far off after every step: keep the last evaluation
-            }
-            else
-            {
-                u[lane] += std::clamp (newtonStep, -kNewtonStepLimit, kNewtonStepLimit);
-            }
-            unsettled -= settled[lane] ? 1 : 0;
+            Lanes shapeSlope;
+            Lanes shapeCurvature;
+            const Lanes shaped = Shape::apply (v, shapeSlope, shapeCurvature);
+            v = g * shaped + (1.0 - g) * integrators[i];
+            curvature = g * (shapeCurvature * slope * slope + shapeSlope * curvature);
+            slope *= g * shapeSlope;
+            outputs[i] = v;
+            slopes[i] = slope;
+            curvatures[i] = curvature;
         }
+
+        const Lanes residual = k * outputs[NumStages - 1] + u - e;
+        const Lanes loopSlope = k * slopes[NumStages - 1] + 1.0;
+        const Lanes newtonStep = -residual / loopSlope;
+
+        // Close enough for the loop and the stages to be taken to second order along their slopes
+        // and curvatures: what is left is of the order of the step cubed, far below anything
+        // audible, and saves evaluating the chain again.
+        const LaneBits close = fastmath::abs (newtonStep) <= kSecondOrderReach;
+        const LaneBits finishing = close & ~settled;
+        const Lanes step = -residual / (loopSlope + 0.5 * k * curvatures[NumStages - 1] * newtonStep);
+        for (std::size_t i = 0; i < NumStages; ++i)
+            result[i] = finishing ? outputs[i] + step * (slopes[i] + 0.5 * step * curvatures[i]) : result[i];
+        settled |= close;
+        if (allOf (settled))
+            break;
+
+        if (iteration == kNewtonIterations)
+        {
+            // Still far off after every step: keep the last evaluation.
+            for (std::size_t i = 0; i < NumStages; ++i)
+                result[i] = settled ? result[i] : outputs[i];
+            break;
+        }
+        const Lanes limited = newtonStep < -kNewtonStepLimit ? splat (-kNewtonStepLimit)
+                                                              : (newtonStep > kNewtonStepLimit ? splat (kNewtonStepLimit) : newtonStep);
+        u = settled ? u : u + limited;
     }
 
     for (int lane = 0; lane < count; ++lane)
     {
         auto& filter = *filters[lane];
-        const auto& outputs = chains.outputs[lane];
         for (std::size_t i = 0; i < NumStages; ++i)
-            filter.stages[i] = 2.0 * outputs[i] - filter.stages[i];
+            filter.stages[i] = 2.0 * result[i][lane] - filter.stages[i];
         filter.earlierStageOutput = filter.lastStageOutput;
-        filter.lastStageOutput = outputs[NumStages - 1];
-        y[lane] = outputs[outputStage - 1];
+        filter.lastStageOutput = result[NumStages - 1][lane];
+    }
+    return result[outputStage - 1];
+}
+
+// The four lanes fill one AVX register where the processor has AVX2 and two SSE2 registers
+// elsewhere; the arithmetic, and so every bit of the result, is the same on both.
+__attribute__ ((target_clones ("avx2", "default")))
+void runLanes (CharacterFilter* const* filters, const CharacterFilter::Lane* lanes, int count, int type,
+               double* outputs) noexcept
+{
+    const bool diode = type == CharacterFilter::kDiode18;
+    const std::size_t outputStage = type == CharacterFilter::kLadder12 ? 2 : (diode ? 3 : 4);
+
+    Lanes inputGain {};
+    Lanes loopGain {};
+    Lanes g {};
+    for (int lane = 0; lane < count; ++lane)
+    {
+        const auto& l = lanes[lane];
+        inputGain[lane] = 1.0 + kDriveGain * l.drive;
+        loopGain[lane] = (1.0 + kFeedbackBoost * l.feedback) * std::clamp (l.resonance, 0.0, 1.5)
+                         * (diode ? kDiodeFeedbackScale : kLadderFeedbackScale);
+        g[lane] = filters[lane]->stageCoefficient;
+    }
+
+    // Linear interpolation up to twice the rate, then the mean of the two sub-sample outputs.
+    Lanes sum {};
+    for (int sub = 0; sub < 2; ++sub)
+    {
+        Lanes e {};
+        for (int lane = 0; lane < count; ++lane)
+        {
+            const double input = lanes[lane].input;
+            const double subInput = sub == 0 ? 0.5 * (filters[lane]->previousInput + input) : input;
+            e[lane] = subInput * inputGain[lane];
+        }
+        const Lanes y = diode ? runSubSample<DiodeShape, 3> (filters, count, e, loopGain, g, outputStage)
+                              : runSubSample<TanhShape, 4> (filters, count, e, loopGain, g, outputStage);
+        sum += 0.5 * y;
+    }
+
+    for (int lane = 0; lane < count; ++lane)
+    {
+        filters[lane]->previousInput = lanes[lane].input;
+        // Resonance thins the pass band and drive raises the stage level; both are given back here.
+        outputs[lane] = sum[lane] * (1.0 + 0.5 * loopGain[lane]) / std::sqrt (inputGain[lane]);
     }
 }
 } // namespace
@@ -195,46 +234,7 @@ double CharacterFilter::process (double input, double cutoff, double resonance, 
 void CharacterFilter::processLanes (CharacterFilter* const* filters, const Lane* lanes, int count, int type,
                                     double* outputs) noexcept
 {
-    const bool diode = type == kDiode18;
-    const std::size_t outputStage = type == kLadder12 ? 2 : (diode ? 3 : 4);
-
-    double inputGain[kMaxLanes];
-    double loopGain[kMaxLanes];
-    double g[kMaxLanes];
     for (int lane = 0; lane < count; ++lane)
-    {
-        const auto& l = lanes[lane];
-        filters[lane]->enterSample (l.input, l.cutoff, l.sampleRate, type);
-        inputGain[lane] = 1.0 + kDriveGain * l.drive;
-        loopGain[lane] = (1.0 + kFeedbackBoost * l.feedback) * std::clamp (l.resonance, 0.0, 1.5)
-                         * (diode ? kDiodeFeedbackScale : kLadderFeedbackScale);
-        g[lane] = filters[lane]->stageCoefficient;
-        outputs[lane] = 0.0;
-    }
-
-    // Linear interpolation up to twice the rate, then the mean of the two sub-sample outputs.
-    for (int sub = 0; sub < 2; ++sub)
-    {
-        double e[kMaxLanes];
-        double y[kMaxLanes];
-        for (int lane = 0; lane < count; ++lane)
-        {
-            const double input = lanes[lane].input;
-            const double subInput = sub == 0 ? 0.5 * (filters[lane]->previousInput + input) : input;
-            e[lane] = subInput * inputGain[lane];
-        }
-        if (diode)
-            runSubSample<DiodeShape, 3> (filters, e, loopGain, g, count, outputStage, y);
-        else
-            runSubSample<TanhShape, 4> (filters, e, loopGain, g, count, outputStage, y);
-        for (int lane = 0; lane < count; ++lane)
-            outputs[lane] += 0.5 * y[lane];
-    }
-
-    for (int lane = 0; lane < count; ++lane)
-    {
-        filters[lane]->previousInput = lanes[lane].input;
-        // Resonance thins the pass band and drive raises the stage level; both are given back here.
-        outputs[lane] *= (1.0 + 0.5 * loopGain[lane]) / std::sqrt (inputGain[lane]);
-    }
+        filters[lane]->enterSample (lanes[lane].input, lanes[lane].cutoff, lanes[lane].sampleRate, type);
+    runLanes (filters, lanes, count, type, outputs);
 }

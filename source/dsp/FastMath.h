@@ -24,16 +24,20 @@ struct ExpTable
 };
 inline const ExpTable kExpTable;
 
-// e^x for |x| up to about 700, within a few units in the last place. x = (256 m + j) ln2 / 256 + r
-// with |r| <= ln2 / 512, so e^x = 2^m 2^(j/256) e^r and a short series covers e^r.
+// The reduction of exp: x = (256 m + j) ln2 / 256 + r with |r| <= ln2 / 512, so e^x = 2^m 2^(j/256) e^r.
+namespace expconstants
+{
+constexpr double kStepsPerUnit = 369.3299304675746;          // 256 / ln 2
+constexpr double kStepHigh = 0.0027076061742263846;          // ln 2 / 256 to 32 bits: n times it is exact
+constexpr double kStepLow = -1.6409824502660487e-13;         // the rest of ln 2 / 256
+// Rounds to the nearest integer: adding 1.5 x 2^52 leaves no fraction bits.
+constexpr double kRound = 6755399441055744.0;
+} // namespace expconstants
+
+// e^x for |x| up to about 700, within a few units in the last place. A short series covers e^r.
 inline double exp (double x) noexcept
 {
-    constexpr double kStepsPerUnit = 369.3299304675746;          // 256 / ln 2
-    constexpr double kStepHigh = 0.0027076061742263846;          // ln 2 / 256 to 32 bits: n times it is exact
-    constexpr double kStepLow = -1.6409824502660487e-13;         // the rest of ln 2 / 256
-
-    // Rounds to the nearest integer: adding 1.5 x 2^52 leaves no fraction bits.
-    constexpr double kRound = 6755399441055744.0;
+    using namespace expconstants;
     const double n = (x * kStepsPerUnit + kRound) - kRound;
     const double r = (x - n * kStepHigh) - n * kStepLow;
 
