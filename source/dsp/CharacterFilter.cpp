@@ -19,7 +19,7 @@ constexpr double kDriveGain = 4.0;           // input gain 1 + 4 x drive
 constexpr double kMaximumCutoffRatio = 0.4;  // of the sample rate, before oversampling
 constexpr int kNewtonIterations = 5;
 constexpr double kNewtonStepLimit = 4.0;
-constexpr double kSecondOrderReach = 2.0e-3; // a Newton step this small finishes along the curvatures
+constexpr double kSecondOrderReach = 4.0e-3; // a Newton step this small finishes along the curvatures
 
 static_assert (sizeof (fastmath::Lanes) == CharacterFilter::kMaxLanes * sizeof (double), "one vector lane per filter");
 using fastmath::Lanes;
@@ -64,6 +64,7 @@ template <typename Shape, std::size_t NumStages>
     Lanes integrators[NumStages] {};
     Lanes lastStage {};
     Lanes earlierStage {};
+    Lanes earliestStage {};
     LaneBits settled {};
     for (int lane = 0; lane < CharacterFilter::kMaxLanes; ++lane)
     {
@@ -77,10 +78,11 @@ template <typename Shape, std::size_t NumStages>
             integrators[i][lane] = filter.stages[i];
         lastStage[lane] = filter.lastStageOutput;
         earlierStage[lane] = filter.earlierStageOutput;
+        earliestStage[lane] = filter.earliestStageOutput;
     }
 
-    // The first guess carries the last stage on along its recent slope.
-    Lanes u = e - k * (2.0 * lastStage - earlierStage);
+    // The first guess carries the last stage on along the parabola through its last three values.
+    Lanes u = e - k * (3.0 * (lastStage - earlierStage) + earliestStage);
     Lanes result[NumStages] {};
     for (int iteration = 0;; ++iteration)
     {
@@ -138,6 +140,7 @@ template <typename Shape, std::size_t NumStages>
         auto& filter = *filters[lane];
         for (std::size_t i = 0; i < NumStages; ++i)
             filter.stages[i] = 2.0 * result[i][lane] - filter.stages[i];
+        filter.earliestStageOutput = filter.earlierStageOutput;
         filter.earlierStageOutput = filter.lastStageOutput;
         filter.lastStageOutput = result[NumStages - 1][lane];
     }
@@ -197,6 +200,7 @@ void CharacterFilter::clear() noexcept
     previousInput = 0.0;
     lastStageOutput = 0.0;
     earlierStageOutput = 0.0;
+    earliestStageOutput = 0.0;
     activeType = -1;
 }
 
@@ -208,6 +212,7 @@ void CharacterFilter::enterSample (double input, double cutoff, double sampleRat
             stage = 0.0;
         lastStageOutput = 0.0;
         earlierStageOutput = 0.0;
+    earliestStageOutput = 0.0;
         activeType = type;
         previousInput = input;
     }

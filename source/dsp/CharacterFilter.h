@@ -16,6 +16,7 @@ struct CharacterFilter
     double previousInput = 0.0; // last input, for the halfway sub-sample
     double lastStageOutput = 0.0;
     double earlierStageOutput = 0.0; // the last stage one sub-sample before lastStageOutput
+    double earliestStageOutput = 0.0; // and two sub-samples before
     int activeType = -1;        // -1 = none
 
     // Stage coefficient for the last cutoff and sample rate: the cutoff moves with the envelope
