@@ -7,10 +7,6 @@ namespace
 constexpr float kMinSeconds = 0.001f;
 constexpr float kMaxSeconds = 2.0f;
 constexpr int kLastTarget = 85;
-
-// Levels within these margins of the peak or the sustain count as arrived, for the display.
-constexpr float kPeakLevel = 0.99999f;
-constexpr float kSustainMargin = 0.00001f;
 } // namespace
 
 void ModEnvelope::setSettings (float newDepth, int newTarget, float attackSeconds, float decaySeconds,
@@ -45,18 +41,4 @@ void ModEnvelope::hardStop() noexcept
     envelope.reset();
     releaseLevel = 0.0f;
     lastValue = 0.0f;
-}
-
-float ModEnvelope::step() noexcept
-{
-    const float previous = lastValue;
-    const float level = envelope.getNextSample();
-    lastValue = level;
-
-    if (displayStage == attackStage && (level >= kPeakLevel || level < previous))
-        displayStage = decayStage;
-    if (displayStage == decayStage && level <= envelope.sustain + kSustainMargin)
-        displayStage = sustainStage;
-
-    return level;
 }

@@ -33,6 +33,31 @@ struct ModEnvelope
     // A voice cut off without a release: back to idle at 0.
     void hardStop() noexcept;
 
-    // One sample: the envelope value 0..1.
-    float step() noexcept;
+    // One sample: the envelope value 0..1. Inline: four envelopes step on every sample of a voice.
+    float step() noexcept
+    {
+        const float previous = lastValue;
+        const float level = envelope.getNextSample();
+        lastValue = level;
+
+        if (displayStage == attackStage && (level >= kPeakLevel || level < previous))
+            displayStage = decayStage;
+        if (displayStage == decayStage && level <= envelope.sustain + kSustainMargin)
+            displayStage = sustainStage;
+
+        return level;
+    }
+
+    // Whether the next step would change nothing, asked right after a step: the level holds at
+    // the sustain or rests at 0 after the end, and the display has arrived at its last stage.
+    bool isResting() const noexcept
+    {
+        return (envelope.state == VoiceEnvelope::sustaining || envelope.state == VoiceEnvelope::idle)
+               && displayStage >= sustainStage;
+    }
+
+private:
+    // Levels within these margins of the peak or the sustain count as arrived, for the display.
+    static constexpr float kPeakLevel = 0.99999f;
+    static constexpr float kSustainMargin = 0.00001f;
 };

@@ -2,6 +2,7 @@
 
 #include "processor/SharedDisplayRecord.h"
 #include "processor/SharedLfoClock.h"
+#include "processor/SharedLfoWaves.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +31,7 @@ ModulationMatrix::ModulationMatrix()
         lfos[k].seed = static_cast<uint32_t> (k);
         lfos[k].updateRate (bpm);
     }
+    updateRouting();
 }
 
 void ModulationMatrix::setSampleRate (double newSampleRate) noexcept
@@ -40,6 +42,7 @@ void ModulationMatrix::setSampleRate (double newSampleRate) noexcept
     sampleRate = newSampleRate;
     for (auto& env : envelopes)
         env.envelope.setSampleRate (newSampleRate);
+    restingEnvelopes = 0;
 }
 
 void ModulationMatrix::setBPM (double newBpm) noexcept
@@ -62,7 +65,13 @@ void ModulationMatrix::setGenericLFO (int lfo, int division, int wave, int phase
         sync = false;
     }
 
-    lfos[lfo].setSettings (division, wave, phase, depth, target, mode, sync, speed, bpm);
+    auto& changed = lfos[lfo];
+    const float oldDepth = changed.depth;
+    const int oldTarget = changed.target;
+    const int oldMode = changed.mode;
+    changed.setSettings (division, wave, phase, depth, target, mode, sync, speed, bpm);
+    if (changed.depth != oldDepth || changed.target != oldTarget || changed.mode != oldMode)
+        updateRouting();
 }
 
 void ModulationMatrix::setModEnvelope (int env, float depth, int target, float attack, float decay, float sustain,
@@ -77,11 +86,69 @@ void ModulationMatrix::setModEnvelope (int env, float depth, int target, float a
         sustain = kAttackReleaseSustain;
     }
 
-    envelopes[env].setSettings (depth, target, attack, decay, sustain, release);
+    auto& changed = envelopes[env];
+    const float oldDepth = changed.depth;
+    const int oldTarget = changed.target;
+    changed.setSettings (depth, target, attack, decay, sustain, release);
+    restingEnvelopes &= ~(1u << env);
+    if (changed.depth != oldDepth || changed.target != oldTarget)
+        updateRouting();
+}
+
+ModulationMatrix::Route ModulationMatrix::routeOf (float depth, int target) noexcept
+{
+    return std::abs (depth) > kMinVoiceDepth ? VoiceModulation::destinationOf (target) : nullptr;
+}
+
+void ModulationMatrix::updateRouting() noexcept
+{
+    numClockedLfos = numOwnLfos = numEvaluatedLfos = 0;
+    for (int k = 0; k < kNumLfos; ++k)
+    {
+        const auto& lfo = lfos[k];
+        lfoRoutes[k] = routeOf (lfo.depth, lfo.target);
+        if (isUnheardShared (lfo))
+            continue;
+        evaluatedLfos[numEvaluatedLfos++] = k;
+        if (lfo.mode == GenericLfo::shared)
+            clockedLfos[numClockedLfos++] = k;
+        else
+            ownLfos[numOwnLfos++] = k;
+    }
+    anyEnvelopeRouted = false;
+    for (int k = 0; k < kNumEnvelopes; ++k)
+    {
+        envelopeRoutes[k] = routeOf (envelopes[k].depth, envelopes[k].target);
+        anyEnvelopeRouted = anyEnvelopeRouted || envelopeRoutes[k] != nullptr;
+    }
+
+    float VoiceModulation::* fields[kNumLfos + kNumEnvelopes] {};
+    int numFields = 0;
+    uint64_t targets = 0;
+    const auto collect = [&] (Route route, int target)
+    {
+        if (route == nullptr)
+            return;
+        fields[numFields++] = route->field;
+        targets |= uint64_t { 1 } << target;
+    };
+    for (int k = 0; k < kNumLfos; ++k)
+        collect (lfoRoutes[k], lfos[k].target);
+    for (int k = 0; k < kNumEnvelopes; ++k)
+        collect (envelopeRoutes[k], envelopes[k].target);
+
+    if (numFields != numRoutedFields || ! std::equal (fields, fields + numFields, routedFields))
+        sumsUnknown = true;
+    std::copy (fields, fields + numFields, routedFields);
+    numRoutedFields = numFields;
+    routedTargets = targets;
+    if (sumsUnknown)
+        writableTargets = ~uint64_t { 0 };
 }
 
 void ModulationMatrix::noteStarted() noexcept
 {
+    restingEnvelopes = 0;
     for (auto& lfo : lfos)
         lfo.restart();
     for (auto& env : envelopes)
@@ -90,12 +157,14 @@ void ModulationMatrix::noteStarted() noexcept
 
 void ModulationMatrix::noteReleased() noexcept
 {
+    restingEnvelopes = 0;
     for (auto& env : envelopes)
         env.noteOff();
 }
 
 void ModulationMatrix::hardStopped() noexcept
 {
+    restingEnvelopes = 0;
     for (auto& env : envelopes)
         env.hardStop();
 }
@@ -110,16 +179,10 @@ void ModulationMatrix::followSharedClock (const SharedLfoClock& clock, int sampl
 void ModulationMatrix::calculateGenericLFOModulations (VoiceModulation& sums) noexcept
 {
     sums.clear();
-    sumsWritten = false;
-    for (auto& lfo : lfos)
-    {
-        const float output = lfo.evaluate();
-        if (std::abs (lfo.depth) > kMinVoiceDepth)
-        {
-            sums.addTarget (lfo.target, output * lfo.depth);
-            sumsWritten = true;
-        }
-    }
+    sumsUnknown = false;
+    writableTargets = routedTargets;
+    for (int k = 0; k < kNumLfos; ++k)
+        addRouted (sums, lfoRoutes[k], lfos[k].evaluate(), lfos[k].depth);
 }
 
 bool ModulationMatrix::isUnheardShared (const GenericLfo& lfo) noexcept
@@ -127,38 +190,70 @@ bool ModulationMatrix::isUnheardShared (const GenericLfo& lfo) noexcept
     return lfo.mode == GenericLfo::shared && (lfo.depth == 0.0f || lfo.target == 0);
 }
 
-void ModulationMatrix::followSharedClockWhereHeard (const SharedLfoClock& clock, int sampleIndex) noexcept
+void ModulationMatrix::followSharedClockWhereHeard (const SharedLfoClock& clock, int sampleIndex,
+                                                    SharedLfoWaves* waves) noexcept
 {
-    for (int k = 0; k < kNumLfos; ++k)
-        if (lfos[k].mode == GenericLfo::shared && ! isUnheardShared (lfos[k]))
-            lfos[k].followClock (clock.phase[k] + clock.increment[k] * sampleIndex);
+    for (int n = 0; n < numClockedLfos; ++n)
+    {
+        const int k = clockedLfos[n];
+        auto& lfo = lfos[k];
+        const double position = clock.phase[k] + clock.increment[k] * sampleIndex;
+        if (waves == nullptr)
+        {
+            lfo.followClock (position);
+            sharedWaves[k] = lfo.waveValue();
+            continue;
+        }
+
+        // The wave is a function of the position and the wave settings alone, so an entry that
+        // matches them holds exactly the value this LFO would work out.
+        auto& entry = waves->at (k, sampleIndex);
+        if (entry.position == position && entry.wave == lfo.wave && entry.startPhase == lfo.startPhase
+            && entry.seed == lfo.seed)
+        {
+            sharedWaves[k] = entry.value;
+            continue;
+        }
+        lfo.followClock (position);
+        sharedWaves[k] = lfo.waveValue();
+        entry.position = position;
+        entry.startPhase = lfo.startPhase;
+        entry.wave = lfo.wave;
+        entry.seed = lfo.seed;
+        entry.value = sharedWaves[k];
+    }
 }
 
 void ModulationMatrix::calculateHeardLFOModulations (VoiceModulation& sums) noexcept
 {
-    if (sumsWritten)
+    if (sumsUnknown)
     {
         sums.clear();
-        sumsWritten = false;
+        sumsUnknown = false;
+        writableTargets = routedTargets;
     }
-    for (auto& lfo : lfos)
+    else
     {
-        if (isUnheardShared (lfo))
-            continue;
-        const float output = lfo.evaluate();
-        if (std::abs (lfo.depth) > kMinVoiceDepth)
-        {
-            sums.addTarget (lfo.target, output * lfo.depth);
-            sumsWritten = true;
-        }
+        for (int n = 0; n < numRoutedFields; ++n)
+            sums.*routedFields[n] = 0.0f;
+    }
+
+    for (int n = 0; n < numEvaluatedLfos; ++n)
+    {
+        const int k = evaluatedLfos[n];
+        auto& lfo = lfos[k];
+        // A heard Shared-mode LFO has a gain of 1, so its output is its wave; its position,
+        // display and effect values are settled once at the end of the block.
+        const float output = lfo.mode == GenericLfo::shared ? sharedWaves[k] : lfo.evaluate();
+        addRouted (sums, lfoRoutes[k], output, lfo.depth);
     }
 }
 
-void ModulationMatrix::settleUnheardSharedLfos (const SharedLfoClock& clock, int lastSampleIndex) noexcept
+void ModulationMatrix::settleSharedLfos (const SharedLfoClock& clock, int lastSampleIndex) noexcept
 {
     for (int k = 0; k < kNumLfos; ++k)
     {
-        if (! isUnheardShared (lfos[k]))
+        if (lfos[k].mode != GenericLfo::shared)
             continue;
         lfos[k].followClock (clock.phase[k] + clock.increment[k] * lastSampleIndex);
         lfos[k].evaluate();
@@ -167,25 +262,43 @@ void ModulationMatrix::settleUnheardSharedLfos (const SharedLfoClock& clock, int
 
 void ModulationMatrix::calculateModEnvelopeModulations (VoiceModulation& sums) noexcept
 {
-    for (auto& env : envelopes)
+    // Resting envelopes that add to nothing have nothing to do: the common case of a patch
+    // without modulation envelopes, once they have settled.
+    if (restingEnvelopes == kAllEnvelopes && ! anyEnvelopeRouted)
+        return;
+
+    for (int k = 0; k < kNumEnvelopes; ++k)
     {
-        const float level = env.step();
-        if (std::abs (env.depth) > kMinVoiceDepth)
+        auto& env = envelopes[k];
+        const unsigned bit = 1u << k;
+        float level;
+        if ((restingEnvelopes & bit) != 0)
         {
-            sums.addTarget (env.target, level * env.depth);
-            sumsWritten = true;
+            level = env.lastValue;
         }
+        else
+        {
+            level = env.step();
+            if (env.isResting())
+                restingEnvelopes |= bit;
+        }
+        addRouted (sums, envelopeRoutes[k], level, env.depth);
     }
 }
 
 void ModulationMatrix::advanceLfos (bool followsSharedClock) noexcept
 {
-    for (auto& lfo : lfos)
+    if (! followsSharedClock)
     {
-        if (followsSharedClock && lfo.mode == GenericLfo::shared)
-            continue;
-        lfo.advance (sampleRate);
+        for (auto& lfo : lfos)
+            lfo.advance (sampleRate);
+        return;
     }
+
+    // Only the LFOs outside Shared mode run their own phase; every one of them is visited, heard
+    // or not, since its mode gain and display move on.
+    for (int n = 0; n < numOwnLfos; ++n)
+        lfos[ownLfos[n]].advance (sampleRate);
 }
 
 FXModulation ModulationMatrix::getVoiceFXModulation() const noexcept

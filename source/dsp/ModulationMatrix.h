@@ -5,8 +5,11 @@
 #include "dsp/VoiceLfo.h"
 #include "dsp/VoiceModulation.h"
 
+#include <cstdint>
+
 struct SharedDisplayRecord;
 struct SharedLfoClock;
+struct SharedLfoWaves;
 
 // The modulation sources of one voice, four LFOs and four modulation envelopes, and the routing of
 // their outputs into the voice's per-sample sums and the block's effect modulation. The voice
@@ -45,16 +48,28 @@ public:
     // Clears the sums and adds every LFO's output into them.
     void calculateGenericLFOModulations (VoiceModulation& sums) noexcept;
 
-    // The same two steps for a voice's render loop, which passes over the Shared-mode LFOs that
-    // nothing listens to: they add nothing, and settleUnheardSharedLfos places them once, at the
-    // block's last sample, where the display and the effects read them. The sums must be the same
-    // record on every call: they are cleared only when something was added to them.
-    void followSharedClockWhereHeard (const SharedLfoClock& clock, int sampleIndex) noexcept;
+    // The same two steps for a voice's render loop, called together for each sample. It passes
+    // over the Shared-mode LFOs that nothing listens to and reads only the wave of those that are
+    // heard; settleSharedLfos places every Shared-mode LFO once, at the block's last sample, where
+    // the display and the effects read them. With a wave record shared by the voices of a
+    // processor, a wave that another voice already worked out at the same clock position is read
+    // back from it. The sums must be the same record on every call: only the fields that were
+    // written are cleared.
+    void followSharedClockWhereHeard (const SharedLfoClock& clock, int sampleIndex,
+                                      SharedLfoWaves* waves = nullptr) noexcept;
     void calculateHeardLFOModulations (VoiceModulation& sums) noexcept;
-    void settleUnheardSharedLfos (const SharedLfoClock& clock, int lastSampleIndex) noexcept;
+    void settleSharedLfos (const SharedLfoClock& clock, int lastSampleIndex) noexcept;
 
     // Steps every envelope by one sample and adds its output into the sums.
     void calculateModEnvelopeModulations (VoiceModulation& sums) noexcept;
+
+    // Whether the sums may hold anything but 0 at any of a set of voice targets (bit t for target
+    // t): only the targets of the sources routed to the voice are ever written.
+    bool mayModulate (uint64_t targets) const noexcept { return (writableTargets & targets) != 0; }
+    static constexpr uint64_t targetBits (int first, int last) noexcept
+    {
+        return ((~uint64_t { 0 }) >> (63 - last)) & ((~uint64_t { 0 }) << first);
+    }
 
     // One sample forward. LFOs that follow a shared clock are placed by it instead.
     void advanceLfos (bool followsSharedClock) noexcept;
@@ -75,8 +90,50 @@ public:
 private:
     static bool isUnheardShared (const GenericLfo& lfo) noexcept;
 
-    // Whether anything was added to the sums since they were last cleared: sums that are still
-    // all zero need no clearing, which spares the voice a full clear on every sample of a patch
-    // without voice modulation.
-    bool sumsWritten = true;
+    // The field a source adds into, fixed by its depth and target until they change: none when
+    // the depth is too small to count or the target is not a voice setting.
+    using Route = const VoiceModulation::Destination*;
+    static Route routeOf (float depth, int target) noexcept;
+    static void addRouted (VoiceModulation& sums, Route route, float output, float depth) noexcept
+    {
+        // The same operations, in the same order, as VoiceModulation::addTarget (target, output * depth).
+        if (route != nullptr)
+            sums.*route->field += (output * depth) * route->scale;
+    }
+
+    // Works out the routes and which LFOs the render loop visits; run whenever a depth, target or
+    // mode changes, which happens only through setGenericLFO and setModEnvelope.
+    void updateRouting() noexcept;
+
+    Route lfoRoutes[kNumLfos] {};
+    Route envelopeRoutes[kNumEnvelopes] {};
+
+    // The LFOs that the render loop visits, in index order so the sums add up in the same order
+    // as over all four: those that follow the shared clock and are heard, those that run their
+    // own phase (every mode but Shared), and both together.
+    int clockedLfos[kNumLfos] {};
+    int numClockedLfos = 0;
+    int ownLfos[kNumLfos] {};
+    int numOwnLfos = 0;
+    int evaluatedLfos[kNumLfos] {};
+    int numEvaluatedLfos = 0;
+
+    // The wave of each heard Shared-mode LFO at the sample that followSharedClockWhereHeard placed
+    // it on; its gain is 1, so this is its output.
+    float sharedWaves[kNumLfos] {};
+
+    // The fields the routed sources write, which are all a clear has to set back to 0, and their
+    // targets as bits. After a change of routes the sums may still hold what the old routes
+    // wrote, so the next clear is a full one.
+    float VoiceModulation::* routedFields[kNumLfos + kNumEnvelopes] {};
+    int numRoutedFields = 0;
+    uint64_t routedTargets = 0;
+    uint64_t writableTargets = ~uint64_t { 0 };
+    bool sumsUnknown = true;
+
+    // Bit k: envelope k holds still (see ModEnvelope::isResting) and is not stepped until its
+    // settings or the note change.
+    unsigned restingEnvelopes = 0;
+    static constexpr unsigned kAllEnvelopes = (1u << kNumEnvelopes) - 1;
+    bool anyEnvelopeRouted = false;
 };

@@ -26,18 +26,6 @@ void Saturation::prepare (double sampleRate) noexcept
         rectifyCoefficient = followerCoefficient (sampleRate);
 }
 
-void Saturation::process (double& sample, double drive, int curve, double curveModulation) noexcept
-{
-    if (drive >= kMinimumDrive)
-        saturateSample (sample, drive, effectiveCurve (curve, curveModulation), state, rectifyCoefficient);
-}
-
-int Saturation::effectiveCurve (int curve, double curveModulation) noexcept
-{
-    // std::round takes halves away from zero.
-    return std::clamp (static_cast<int> (std::round (5.0 * curveModulation)) + curve, 0, kCurveCount - 1);
-}
-
 void Saturation::saturateSample (double& sample, double drive, int curve, double& state,
                                  double rectifyCoefficient) noexcept
 {

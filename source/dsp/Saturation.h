@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 // The saturation stage after a voice filter: six curves with a drive of 0..1. "Rectify" keeps a
 // slow follower of its rectified signal so that it can take the resulting DC off again.
 class Saturation
@@ -27,10 +30,20 @@ public:
 
     // The stage as the voice runs it: drive is this sample's effective drive (0..1), curve and
     // curveModulation the curve setting and its modulation sum (one curve per 0.2).
-    void process (double& sample, double drive, int curve, double curveModulation) noexcept;
+    void process (double& sample, double drive, int curve, double curveModulation) noexcept
+    {
+        if (drive >= kMinimumDrive)
+            saturateSample (sample, drive, effectiveCurve (curve, curveModulation), state, rectifyCoefficient);
+    }
 
     // The curve a setting and its modulation select: clamp(round(5 x modulation) + curve, 0, 5).
-    static int effectiveCurve (int curve, double curveModulation) noexcept;
+    static int effectiveCurve (int curve, double curveModulation) noexcept
+    {
+        // Without modulation the rounding is a library call for nothing; std::round takes halves
+        // away from zero.
+        const int steps = curveModulation == 0.0 ? 0 : static_cast<int> (std::round (5.0 * curveModulation));
+        return std::clamp (steps + curve, 0, kCurveCount - 1);
+    }
 
     // One sample through one curve at a drive, with the follower memory of "Rectify" in state;
     // every other curve zeroes state. An unknown curve leaves the sample as it is.

@@ -30,6 +30,16 @@ constexpr ModulationField kMixSums[3] = { &SynthVoice::VoiceModulation::osc1Mix,
 
 static_assert (sizeof (SynthVoice::VoiceModulation) == 52 * sizeof (float), "one sum per voice target");
 
+// The targets that move an envelope's times or sustain: noise attack and decay, the amplitude
+// envelope, and the two filter envelopes.
+constexpr uint64_t kEnvelopeTargets = ModulationMatrix::targetBits (18, 19) | ModulationMatrix::targetBits (21, 24)
+                                    | ModulationMatrix::targetBits (37, 40) | ModulationMatrix::targetBits (48, 51);
+
+// The targets of the filter section: both filters' type, cutoff, resonance, feedback, drive,
+// saturation curve and envelope amount, and the parallel mix.
+constexpr uint64_t kFilterSectionTargets = ModulationMatrix::targetBits (30, 36) | ModulationMatrix::targetBits (41, 47)
+                                         | ModulationMatrix::targetBits (52, 52);
+
 float clamp01 (float x) noexcept
 {
     return std::clamp (x, 0.0f, 1.0f);
@@ -343,7 +353,7 @@ void SynthVoice::renderLanes (SynthVoice* const* voices, int count, juce::AudioB
     for (int lane = 0; lane < count; ++lane)
     {
         sections[lane] = &voices[lane]->filterSection;
-        settings[lane] = &voices[lane]->sampleFilterSettings;
+        settings[lane] = &voices[lane]->filterSettings;
     }
 
     const int numChannels = output.getNumChannels();
@@ -392,6 +402,7 @@ bool SynthVoice::beginBlock()
             ownsDisplay = true;
         }
     }
+    prepareFilterSectionSettings();
     return true;
 }
 
@@ -425,7 +436,7 @@ double SynthVoice::renderSourceSample (int sampleIndex)
     modulateEnvelope (filter2Envelope, modulation.f2Attack, modulation.f2Decay, modulation.f2Sustain, modulation.f2Release);
     const float filterEnv1 = filterEnvelope.getNextSample();
     const float filterEnv2 = filter2Envelope.getNextSample();
-    sampleFilterSettings = filterSectionSettings (filterEnv1, filterEnv2);
+    updateFilterSectionSettings (filterEnv1, filterEnv2);
     return signal;
 }
 
@@ -467,7 +478,7 @@ void SynthVoice::finishSample (double signal, float* const* channels, int numCha
 void SynthVoice::endBlock (int startSample, int numSamples)
 {
     if (lfoClock != nullptr && numSamples > 0)
-        modulationSources.settleUnheardSharedLfos (*lfoClock, startSample + numSamples - 1);
+        modulationSources.settleSharedLfos (*lfoClock, startSample + numSamples - 1);
 
     if (displayRecord != nullptr && displayRecord->owner.load() == this)
         modulationSources.writeDisplay (*displayRecord);
@@ -743,11 +754,16 @@ double SynthVoice::generateNoise (float envelopeValue)
     const float m = clamp01 (noiseMix + modulation.noiseMix);
     if (m <= 0.01f)
     {
-        std::fill (std::begin (pinkState), std::end (pinkState), 0.0);
-        std::fill (std::begin (brownState), std::end (brownState), 0.0);
-        highpassOut = highpassIn = 0.0;
+        if (! noiseStateCleared)
+        {
+            std::fill (std::begin (pinkState), std::end (pinkState), 0.0);
+            std::fill (std::begin (brownState), std::end (brownState), 0.0);
+            highpassOut = highpassIn = 0.0;
+            noiseStateCleared = true;
+        }
         return 0.0;
     }
+    noiseStateCleared = false;
 
     const float t = clamp01 (noiseType + modulation.noiseType);
     const double w = 2.0 * noiseRandom.nextFloat() - 1.0;
@@ -788,6 +804,9 @@ double SynthVoice::generateNoise (float envelopeValue)
 
 void SynthVoice::modulateEnvelope (VoiceEnvelope& envelope, float attackSum, float decaySum, float sustainSum, float releaseSum)
 {
+    // Most patches modulate no envelope time at all: then every sum below is exactly 0.
+    if (! modulationSources.mayModulate (kEnvelopeTargets))
+        return;
     if (std::abs (attackSum) <= 0.001f && std::abs (decaySum) <= 0.001f
         && std::abs (sustainSum) <= 0.001f && std::abs (releaseSum) <= 0.001f)
         return;
@@ -800,6 +819,8 @@ void SynthVoice::modulateEnvelope (VoiceEnvelope& envelope, float attackSum, flo
 
 void SynthVoice::modulateNoiseEnvelope()
 {
+    if (! modulationSources.mayModulate (kEnvelopeTargets))
+        return;
     if (std::abs (modulation.noiseAttack) <= 0.001f && std::abs (modulation.noiseDecay) <= 0.001f)
         return;
 
@@ -811,55 +832,69 @@ void SynthVoice::modulateNoiseEnvelope()
 }
 
 //==============================================================================
-VoiceFilterSection::Settings SynthVoice::filterSectionSettings (float filterEnv1, float filterEnv2) const noexcept
+void SynthVoice::prepareFilterSectionSettings() noexcept
 {
-    VoiceFilterSection::Settings settings;
-    auto& f1 = settings.filter1;
+    auto& f1 = filterSettings.filter1;
     f1.cutoffHz = cutoff;
-    f1.cutoffModulationHz = modulation.f1Cutoff;
     f1.resonance = resonance;
-    f1.resonanceModulation = modulation.f1Resonance;
     f1.feedback = feedback;
-    f1.feedbackModulation = modulation.f1Feedback;
     f1.type = filterType;
-    f1.typeModulation = modulation.f1Type;
     f1.drive = drive;
-    f1.driveModulation = modulation.drive;
     f1.envAmount = envMod;
-    f1.envAmountModulation = modulation.f1EnvMod;
-    f1.envValue = filterEnv1;
     f1.accent = VoiceFilter::accentAmount (velocity, accent); // filter 1 alone takes the accent
 
-    auto& f2 = settings.filter2;
+    auto& f2 = filterSettings.filter2;
     f2.cutoffHz = cutoff2;
-    f2.cutoffModulationHz = modulation.f2Cutoff;
     f2.resonance = resonance2;
-    f2.resonanceModulation = modulation.f2Resonance;
     f2.feedback = feedback2;
-    f2.feedbackModulation = modulation.f2Feedback;
     f2.type = filterType2;
-    f2.typeModulation = modulation.f2Type;
     f2.drive = drive2;
-    f2.driveModulation = modulation.f2Drive;
     f2.envAmount = envMod2;
-    f2.envAmountModulation = modulation.f2EnvMod;
-    f2.envValue = filterEnv2;
+    f2.accent = 0.0;
 
-    settings.saturationCurve1 = saturationType;
-    settings.saturationCurveModulation1 = modulation.f1Saturation;
-    settings.saturationCurve2 = saturationType2;
-    settings.saturationCurveModulation2 = modulation.f2Saturation;
-    settings.routing = filterRouting;
-    settings.mix = filterMix;
-    settings.mixModulation = modulation.filterMix;
-    return settings;
+    filterSettings.saturationCurve1 = saturationType;
+    filterSettings.saturationCurve2 = saturationType2;
+    filterSettings.routing = filterRouting;
+    filterSettings.mix = filterMix;
+}
+
+void SynthVoice::updateFilterSectionSettings (float filterEnv1, float filterEnv2) noexcept
+{
+    filterSettings.filter1.envValue = filterEnv1;
+    filterSettings.filter2.envValue = filterEnv2;
+
+    // While nothing modulates the filter section its sums are 0 and already written as 0.
+    const bool modulated = modulationSources.mayModulate (kFilterSectionTargets);
+    if (! modulated && ! filterSumsWritten)
+        return;
+    filterSumsWritten = modulated;
+
+    auto& f1 = filterSettings.filter1;
+    f1.cutoffModulationHz = modulation.f1Cutoff;
+    f1.resonanceModulation = modulation.f1Resonance;
+    f1.feedbackModulation = modulation.f1Feedback;
+    f1.typeModulation = modulation.f1Type;
+    f1.driveModulation = modulation.drive;
+    f1.envAmountModulation = modulation.f1EnvMod;
+
+    auto& f2 = filterSettings.filter2;
+    f2.cutoffModulationHz = modulation.f2Cutoff;
+    f2.resonanceModulation = modulation.f2Resonance;
+    f2.feedbackModulation = modulation.f2Feedback;
+    f2.typeModulation = modulation.f2Type;
+    f2.driveModulation = modulation.f2Drive;
+    f2.envAmountModulation = modulation.f2EnvMod;
+
+    filterSettings.saturationCurveModulation1 = modulation.f1Saturation;
+    filterSettings.saturationCurveModulation2 = modulation.f2Saturation;
+    filterSettings.mixModulation = modulation.filterMix;
 }
 
 //==============================================================================
 void SynthVoice::followSharedLfoClock (int sampleIndex)
 {
     if (lfoClock != nullptr)
-        modulationSources.followSharedClockWhereHeard (*lfoClock, sampleIndex);
+        modulationSources.followSharedClockWhereHeard (*lfoClock, sampleIndex, lfoWaves);
 }
 
 void SynthVoice::calculateGenericLFOModulations()

@@ -6,6 +6,7 @@
 #include "dsp/VoiceFilterSection.h"
 #include "processor/SharedDisplayRecord.h"
 #include "processor/SharedLfoClock.h"
+#include "processor/SharedLfoWaves.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -133,6 +134,7 @@ public:
     // Shared records owned by the processor, handed over right after construction.
     SharedDisplayRecord* displayRecord = nullptr;
     const SharedLfoClock* lfoClock = nullptr;
+    SharedLfoWaves* lfoWaves = nullptr; // the Shared-mode LFO waves all voices read
 
     // Written by the performance layer under the synthesiser's lock.
     bool voiceEnabled = true;
@@ -224,8 +226,11 @@ private:
     void advancePhases();
     void followMainPhase();
 
-    // One sample's settings of both filters, their saturation, the routing and the mix.
-    VoiceFilterSection::Settings filterSectionSettings (float filterEnv1, float filterEnv2) const noexcept;
+    // The settings of both filters, their saturation, the routing and the mix live in one record:
+    // the block's settings go in once per render call, and each sample writes only its
+    // modulation sums and envelope values over them.
+    void prepareFilterSectionSettings() noexcept;
+    void updateFilterSectionSettings (float filterEnv1, float filterEnv2) noexcept;
 
     // The LFOs and modulation envelopes: their lifecycle at note start, release and hard stop,
     // their per-sample evaluation into `modulation`, and their advance after each sample.
@@ -244,12 +249,15 @@ private:
     double brownState[2] {};
     float noiseHighpass = 0.0f;
     double highpassOut = 0.0, highpassIn = 0.0;
+    // Silent noise keeps its filters at 0: true once they have been cleared, until noise sounds.
+    bool noiseStateCleared = true;
 
     float drive = 0.0f, drive2 = 0.0f;
     // The two filters and their saturation stages, in the routing the voice chooses per sample.
     VoiceFilterSection filterSection;
-    VoiceFilterSection::Settings sampleFilterSettings; // of the sample being rendered
-    bool ownsDisplay = false;                          // this block writes the display record
+    VoiceFilterSection::Settings filterSettings; // of the sample being rendered
+    bool filterSumsWritten = true; // whether filterSettings may hold modulation sums other than 0
+    bool ownsDisplay = false;      // this block writes the display record
     int saturationType = 0;
     double cutoff = 1000.0, resonance = 0.7;
     float feedback = 0.0f;

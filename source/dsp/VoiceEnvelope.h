@@ -38,8 +38,48 @@ public:
     // Back to silence at once: idle, level 0, not released.
     void reset() noexcept;
 
-    // One sample; the level after the step.
-    float getNextSample() noexcept;
+    // One sample; the level after the step. Inline: a voice steps up to eight envelopes per sample.
+    float getNextSample() noexcept
+    {
+        switch (state)
+        {
+            case attacking:
+                level += attackRate;
+                if (level >= 1.0)
+                {
+                    level = 1.0;
+                    state = decayRate > 0.0f ? decaying : sustaining;
+                }
+                break;
+
+            case decaying:
+                level -= decayRate;
+                if (sustain >= level)
+                {
+                    level = sustain;
+                    state = sustaining;
+                }
+                break;
+
+            case sustaining:
+                level = sustain;
+                break;
+
+            case releasing:
+                level -= releaseRate;
+                if (level <= 0.0)
+                {
+                    level = 0.0;
+                    state = idle;
+                }
+                break;
+
+            default:
+                return 0.0f;
+        }
+        value = (float) level;
+        return value;
+    }
 
     bool isIdle() const noexcept { return state == idle; }
 

@@ -14,13 +14,26 @@ constexpr double kMaximumCutoffHz = 20000.0;
 constexpr double kMaximumCutoffRatio = 0.45;  // of the sample rate
 constexpr double kEnvelopeOctaves = 7.0;
 constexpr double kAccentOctaves = 2.0;
-constexpr double kAccentResonance = 0.1;
-constexpr double kMaximumResonance = 1.5;
-constexpr double kModelsPerTypeUnit = 12.0;
 constexpr double kCombLowestHz = 20.0;        // the comb line holds one period of this
 constexpr double kChamberlinLimit = 15.0;
 constexpr double kPeakBaseQ = 0.7071067811865476;
 constexpr double kPeakQPerFeedback = 7.292893218813452;  // feedback 1 takes the peak's Q from 0.707 to 8
+
+double cutoffCeilingAt (double rate) noexcept
+{
+    return std::min (kMaximumCutoffRatio * rate, kMaximumCutoffHz);
+}
+
+// How far the envelope and the accent sweep the cutoff up in one sample.
+double sweepOctavesOf (double envAmount, double envValue, double accentAmount) noexcept
+{
+    return (kEnvelopeOctaves * envAmount + kAccentOctaves * accentAmount) * envValue;
+}
+
+double clampCutoff (double cutoffHz, double ceiling) noexcept
+{
+    return cutoffHz < kMinimumCutoffHz ? kMinimumCutoffHz : std::min (cutoffHz, ceiling);
+}
 
 // Which private state a model runs on; the Chamberlin core and its Butterworth sections are
 // shared by models 1 to 6 and kept whatever model runs.
@@ -41,6 +54,7 @@ void VoiceFilter::prepare (double newSampleRate)
     if (newSampleRate <= 0.0)
         return;
     sampleRate = newSampleRate;
+    cutoffCeiling = cutoffCeilingAt (sampleRate);
     combBuffer.assign (static_cast<std::size_t> (std::ceil (sampleRate / kCombLowestHz)) + 2, 0.0);
     combActive = true;
     combWriteIndex = 0;
@@ -67,42 +81,11 @@ void VoiceFilter::reset() noexcept
     currentModel = -1;
 }
 
-double VoiceFilter::accentAmount (double velocity, double accent) noexcept
-{
-    return std::clamp ((velocity - 0.5) * 2.0, 0.0, 1.0) * accent;
-}
-
 double VoiceFilter::effectiveCutoff (double cutoffHz, double cutoffModulationHz, double envAmount, double envValue,
                                      double accentAmount, double rate) noexcept
 {
-    const double octaves = (kEnvelopeOctaves * envAmount + kAccentOctaves * accentAmount) * envValue;
-    const double fc = std::exp2 (octaves) * cutoffHz + cutoffModulationHz;
-    if (fc < kMinimumCutoffHz)
-        return kMinimumCutoffHz;
-    return std::min (fc, std::min (kMaximumCutoffRatio * rate, kMaximumCutoffHz));
-}
-
-double VoiceFilter::effectiveResonance (double resonance, double resonanceModulation, double accentAmount,
-                                        double envValue) noexcept
-{
-    return std::clamp (resonance + resonanceModulation + kAccentResonance * accentAmount * envValue,
-                       0.0, kMaximumResonance);
-}
-
-int VoiceFilter::effectiveType (int type, double typeModulation) noexcept
-{
-    // std::round takes halves away from zero.
-    return type + static_cast<int> (std::round (kModelsPerTypeUnit * typeModulation));
-}
-
-double VoiceFilter::effectiveDrive (const Settings& s) noexcept
-{
-    return std::clamp (s.drive + s.driveModulation, 0.0, 1.0);
-}
-
-double VoiceFilter::effectiveEnvAmount (const Settings& s) noexcept
-{
-    return std::clamp (s.envAmount + s.envAmountModulation, 0.0, 1.0);
+    const double octaves = sweepOctavesOf (envAmount, envValue, accentAmount);
+    return clampCutoff (std::exp2 (octaves) * cutoffHz + cutoffModulationHz, cutoffCeilingAt (rate));
 }
 
 double VoiceFilter::process (double x, const Settings& s) noexcept
@@ -129,8 +112,14 @@ void VoiceFilter::processLanes (VoiceFilter* const* filters, const double* input
         auto& filter = *filters[lane];
         const auto& s = *settings[lane];
         const double x = inputs[lane];
-        const double fc = effectiveCutoff (s.cutoffHz, s.cutoffModulationHz, effectiveEnvAmount (s), s.envValue,
-                                           s.accent, filter.sampleRate);
+        // effectiveCutoff, with the power of two kept from the last sample while the sweep stands.
+        const double octaves = sweepOctavesOf (effectiveEnvAmount (s), s.envValue, s.accent);
+        if (octaves != filter.sweepOctaves)
+        {
+            filter.sweepOctaves = octaves;
+            filter.sweepRatio = std::exp2 (octaves);
+        }
+        const double fc = clampCutoff (filter.sweepRatio * s.cutoffHz + s.cutoffModulationHz, filter.cutoffCeiling);
         const double r = effectiveResonance (s.resonance, s.resonanceModulation, s.accent, s.envValue);
         const double b = std::clamp (s.feedback + s.feedbackModulation, 0.0, 1.0);
         const int model = modelOf (effectiveType (s.type, s.typeModulation));
@@ -204,7 +193,9 @@ void VoiceFilter::clearTpt() noexcept
     tptState[0] = tptState[1] = 0.0;
 }
 
-void VoiceFilter::updateTptCoefficient (double cutoffHz) noexcept
+// The per-sample models below are called from process() alone and defined inline, so that they
+// join it instead of costing a call, with its spilled registers, on every sample.
+inline void VoiceFilter::updateTptCoefficient (double cutoffHz) noexcept
 {
     if (cutoffHz == tptCutoff)
         return;
@@ -213,7 +204,7 @@ void VoiceFilter::updateTptCoefficient (double cutoffHz) noexcept
     butterworthScale = 1.0 / (1.0 + kSqrt2 * tptGain + tptGain * tptGain);
 }
 
-double VoiceFilter::processSixDb (double x, double fc, double r, double b) noexcept
+inline double VoiceFilter::processSixDb (double x, double fc, double r, double b) noexcept
 {
     updateTptCoefficient (fc);
     const double g = tptGain;
@@ -233,7 +224,7 @@ double VoiceFilter::processSixDb (double x, double fc, double r, double b) noexc
     return lp + 2.0 * r * fastmath::tanh (k * bp);
 }
 
-double VoiceFilter::processChamberlin (double x, double fc, double r, double b, int model) noexcept
+inline double VoiceFilter::processChamberlin (double x, double fc, double r, double b, int model) noexcept
 {
     if (fc != chamberlinCutoff)
     {
@@ -314,7 +305,7 @@ double VoiceFilter::processComb (double x, double fc, double r, double b) noexce
     return ((1.0 - q) * delayed + x) * 0.5;
 }
 
-double VoiceFilter::processTpt (double x, double fc, double r, double b) noexcept
+inline double VoiceFilter::processTpt (double x, double fc, double r, double b) noexcept
 {
     updateTptCoefficient (fc);
     const double g = tptGain;

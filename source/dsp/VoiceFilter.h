@@ -2,6 +2,8 @@
 
 #include "dsp/CharacterFilter.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -28,6 +30,10 @@ public:
         tpt12           // topology-preserving state-variable low-pass
     };
     static constexpr int kModelCount = 12;
+
+    static constexpr double kAccentResonance = 0.1;
+    static constexpr double kMaximumResonance = 1.5;
+    static constexpr double kModelsPerTypeUnit = 12.0;
 
     // One sample's settings as the voice holds them: each setting with its modulation sum. The
     // filter adds, clamps and sweeps them itself.
@@ -67,7 +73,10 @@ public:
     static constexpr int kMaxLanes = CharacterFilter::kMaxLanes;
 
     // Accent strength of a note: velocities above 0.5 scale the accent setting up to full at 1.
-    static double accentAmount (double velocity, double accent) noexcept;
+    static double accentAmount (double velocity, double accent) noexcept
+    {
+        return std::clamp ((velocity - 0.5) * 2.0, 0.0, 1.0) * accent;
+    }
 
     // Cutoff in Hz of one sample: the envelope sweeps up to seven octaves at full amount and the
     // accent up to two more; the result stays within 20 Hz and min(0.45 x rate, 20 kHz).
@@ -76,14 +85,31 @@ public:
 
     // Resonance of one sample: the accent lifts it by up to 0.1 with the envelope.
     static double effectiveResonance (double resonance, double resonanceModulation, double accentAmount,
-                                      double envValue) noexcept;
+                                      double envValue) noexcept
+    {
+        return std::clamp (resonance + resonanceModulation + kAccentResonance * accentAmount * envValue,
+                           0.0, kMaximumResonance);
+    }
 
     // Model index of one sample, not clamped: below 0 reads as the 6 dB model, above 11 as TPT.
-    static int effectiveType (int type, double typeModulation) noexcept;
+    static int effectiveType (int type, double typeModulation) noexcept
+    {
+        // Without modulation the rounding is a library call for nothing; std::round takes halves
+        // away from zero.
+        if (typeModulation == 0.0)
+            return type;
+        return type + static_cast<int> (std::round (kModelsPerTypeUnit * typeModulation));
+    }
 
     // Clamped effective values shared with the saturation stage.
-    static double effectiveDrive (const Settings& settings) noexcept;
-    static double effectiveEnvAmount (const Settings& settings) noexcept;
+    static double effectiveDrive (const Settings& s) noexcept
+    {
+        return std::clamp (s.drive + s.driveModulation, 0.0, 1.0);
+    }
+    static double effectiveEnvAmount (const Settings& s) noexcept
+    {
+        return std::clamp (s.envAmount + s.envAmountModulation, 0.0, 1.0);
+    }
 
 private:
     void enterModel (int model) noexcept;
@@ -110,6 +136,14 @@ private:
     bool combActive = true;
 
     int currentModel = -1;  // the model of the previous sample, -1 after a reset
+
+    // The highest cutoff at this rate: min(0.45 x rate, 20 kHz).
+    double cutoffCeiling = 0.0;
+
+    // 2^octaves of the last envelope sweep: the sweep holds still whenever the filter envelope
+    // sits at its sustain or its end, so the power is recomputed only when the octaves move.
+    double sweepOctaves = 0.0;
+    double sweepRatio = 1.0;
 
     // Coefficients of the last cutoff; recomputed only when the cutoff moves.
     double tptCutoff = -1.0;

@@ -25,11 +25,8 @@ constexpr double kImpulseRings = 4.0;
 constexpr double kRiseCycles = 4.0;
 } // namespace
 
-float VoiceLfo::waveValue() noexcept
+float VoiceLfo::shapedWaveValue (double angle) noexcept
 {
-    double angle = phase + startPhase;
-    while (angle >= kTwoPi)
-        angle -= kTwoPi;
     const double t = angle / kTwoPi;
 
     // Random waves follow the absolute cycle count, so their sequence depends on how many
@@ -142,7 +139,15 @@ void GenericLfo::advance (double sampleRate) noexcept
     if (mode == oneShot && oneShotDone)
         return;
 
-    phase += rate * kTwoPi / sampleRate;
+    // The step per sample changes only with the rate or the sample rate; the division stays out
+    // of the per-sample path.
+    if (rate != stepRate || sampleRate != stepSampleRate)
+    {
+        stepRate = rate;
+        stepSampleRate = sampleRate;
+        phaseStep = rate * kTwoPi / sampleRate;
+    }
+    phase += phaseStep;
     if (phase < kTwoPi)
         return;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/FastMath.h"
 #include "dsp/RandomLfo.h"
 
 #include <cstdint>
@@ -35,7 +36,22 @@ struct VoiceLfo
     };
 
     // The wave at the current phase and cycle count, in -1..1. Random waves read their cache.
-    float waveValue() noexcept;
+    // The sine, the most common wave, is worked out inline; every other wave out of line.
+    float waveValue() noexcept
+    {
+        double angle = phase + startPhase;
+        while (angle >= kCycleRadians)
+            angle -= kCycleRadians;
+        if (wave == sine) // angle is in [0, 2 pi) here
+            return static_cast<float> (fastmath::sinOfAngle (angle));
+        return shapedWaveValue (angle);
+    }
+
+private:
+    static constexpr double kCycleRadians = 2.0 * 3.14159265358979323846;
+
+    // The waves other than the sine at an angle in [0, 2 pi) of the current cycle.
+    float shapedWaveValue (double angle) noexcept;
 };
 
 // One of a voice's four LFOs: the oscillator plus its target and its mode, which decides whether
@@ -88,4 +104,10 @@ struct GenericLfo : VoiceLfo
 
     // The wave at a clock position, without touching this LFO or its random cache.
     float waveAtClockPosition (double position) const noexcept;
+
+private:
+    // The phase step of the last rate and sample rate, in radians per sample.
+    double phaseStep = 0.0;
+    double stepRate = -1.0;
+    double stepSampleRate = -1.0;
 };

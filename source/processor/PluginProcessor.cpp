@@ -64,6 +64,7 @@ SynthAudioProcessor::SynthAudioProcessor()
         auto* voice = new SynthVoice (i);
         voice->displayRecord = &sharedDisplayRecord;
         voice->lfoClock = &sharedLfoClock;
+        voice->lfoWaves = &sharedLfoWaves;
         synth.addVoice (voice);
     }
     synth.addSound (new SynthSound());

@@ -10,6 +10,7 @@
 #include "processor/PerformanceSynth.h"
 #include "processor/SharedDisplayRecord.h"
 #include "processor/SharedLfoClock.h"
+#include "processor/SharedLfoWaves.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -114,6 +115,7 @@ private:
     std::atomic<float>* lfoRateParams[2] {};
     std::atomic<float>* lfoSyncParams[2] {};
     std::atomic<float>* lfoSpeedParams[4] {};
+    SharedLfoWaves sharedLfoWaves;
 
 public:
     SharedLfoClock sharedLfoClock;

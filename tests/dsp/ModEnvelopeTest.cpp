@@ -156,3 +156,37 @@ TEST (ModEnvelope, EnvelopesThreeAndFourAreAttackReleaseShapes)
     }
     EXPECT_NEAR (seconds (samples), 0.1, 2.0 / kRate);
 }
+
+// An envelope that holds its sustain still answers every change: a new sustain level, a new depth,
+// the release and the next note.
+TEST (ModEnvelope, AHeldSustainFollowsChangedSettingsAndNotes)
+{
+    constexpr int kNoiseDecayTarget = 19; // added unscaled
+    ModulationMatrix matrix;
+    matrix.setSampleRate (kRate);
+    matrix.setModEnvelope (0, 1.0f, kNoiseDecayTarget, 0.01f, 0.01f, 0.5f, 0.05f);
+    matrix.noteStarted();
+
+    VoiceModulation sums;
+    const auto run = [&] (double duration)
+    {
+        for (int n = 0; n < static_cast<int> (duration * kRate); ++n)
+        {
+            sums.clear();
+            matrix.calculateModEnvelopeModulations (sums);
+        }
+        return sums.noiseDecay;
+    };
+
+    EXPECT_FLOAT_EQ (run (0.1), 0.5f);
+    matrix.setModEnvelope (0, 1.0f, kNoiseDecayTarget, 0.01f, 0.01f, 0.25f, 0.05f);
+    EXPECT_FLOAT_EQ (run (0.01), 0.25f) << "a new sustain level";
+    matrix.setModEnvelope (0, -0.5f, kNoiseDecayTarget, 0.01f, 0.01f, 0.25f, 0.05f);
+    EXPECT_FLOAT_EQ (run (0.01), -0.125f) << "a new depth";
+    matrix.noteReleased();
+    EXPECT_EQ (run (0.1), 0.0f) << "the release ends at 0";
+    matrix.noteStarted();
+    EXPECT_FLOAT_EQ (run (0.1), -0.125f) << "the next note rises to the sustain again";
+    matrix.hardStopped();
+    EXPECT_EQ (run (0.01), 0.0f) << "a hard stop";
+}

@@ -1,11 +1,13 @@
 #include "dsp/ModulationMatrix.h"
 #include "processor/SharedDisplayRecord.h"
 #include "processor/SharedLfoClock.h"
+#include "processor/SharedLfoWaves.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace
@@ -274,6 +276,73 @@ TEST_F (ModulationMatrixTest, SharedLfosFollowTheClockInEveryVoice)
         ASSERT_EQ (sums.noiseDecay, otherSums.noiseDecay) << n;
         RandomLfo::Curve reference;
         EXPECT_NEAR (sums.noiseDecay, reference.evaluate (smoothRandom, 3.125 + n * 2.0 / kRate, 0), 1.0e-5f) << n;
+    }
+}
+
+// Voices of one processor share the Shared-mode waves they work out: a voice that reads them back
+// adds exactly what it adds alone, also when the voice that wrote them had other wave settings.
+TEST_F (ModulationMatrixTest, SharedWavesReadBackMatchWhatAVoiceWorksOutAlone)
+{
+    struct Case
+    {
+        const char* name;
+        LfoSettings writer, reader;
+    };
+    LfoSettings sineAtZero;
+    sineAtZero.mode = shared;
+    LfoSettings sineAtHalf = sineAtZero;
+    sineAtHalf.phase = 2;
+    LfoSettings triangleAtZero = sineAtZero;
+    triangleAtZero.wave = triangle;
+    LfoSettings smooth = sineAtZero;
+    smooth.wave = smoothRandom;
+    const Case cases[] = {
+        { "same settings", sineAtZero, sineAtZero },
+        { "other start phase", sineAtHalf, sineAtZero },
+        { "other wave", triangleAtZero, sineAtZero },
+        { "random wave", smooth, smooth },
+        { "random after sine", sineAtZero, smooth },
+    };
+
+    constexpr int kBlock = 256;
+    for (const auto& c : cases)
+    {
+        auto waves = std::make_unique<SharedLfoWaves>();
+        SharedLfoClock clock;
+        clock.phase[0] = 0.3;
+        clock.increment[0] = 7.0 / kRate;
+
+        ModulationMatrix writer, reader, alone;
+        VoiceModulation writerSums, readerSums, aloneSums;
+        for (auto* m : { &writer, &reader, &alone })
+            m->setSampleRate (kRate);
+        const auto apply = [] (ModulationMatrix& m, const LfoSettings& s)
+        { m.setGenericLFO (0, s.division, s.wave, s.phase, s.depth, s.target, s.mode, s.sync, s.speed); };
+        apply (writer, c.writer);
+        apply (reader, c.reader);
+        apply (alone, c.reader);
+
+        for (int block = 0; block < 20; ++block)
+        {
+            // One voice renders the whole block before the next, as the synthesiser does.
+            for (int n = 0; n < kBlock; ++n)
+            {
+                writer.followSharedClockWhereHeard (clock, n, waves.get());
+                writer.calculateHeardLFOModulations (writerSums);
+            }
+            for (int n = 0; n < kBlock; ++n)
+            {
+                reader.followSharedClockWhereHeard (clock, n, waves.get());
+                reader.calculateHeardLFOModulations (readerSums);
+                alone.followSharedClockWhereHeard (clock, n);
+                alone.calculateHeardLFOModulations (aloneSums);
+                ASSERT_EQ (readerSums.noiseDecay, aloneSums.noiseDecay) << c.name << ", block " << block << ", sample " << n;
+            }
+            reader.settleSharedLfos (clock, kBlock - 1);
+            alone.settleSharedLfos (clock, kBlock - 1);
+            EXPECT_EQ (reader.lfos[0].displayCycles, alone.lfos[0].displayCycles) << c.name;
+            clock.phase[0] += clock.increment[0] * kBlock;
+        }
     }
 }
 
