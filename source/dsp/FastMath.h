@@ -76,11 +76,15 @@ inline double tanh (double x) noexcept
 inline double sinOfAngle (double theta) noexcept
 {
     constexpr double kPi = 3.14159265358979323846;
-    double x = kPi - theta; // sin (theta) = sin (pi - theta), now in (-pi, pi]
-    if (x > 0.5 * kPi)
-        x = kPi - x;
-    else if (x < -0.5 * kPi)
-        x = -kPi - x;
+    const double u = kPi - theta; // sin (theta) = sin (pi - theta), now in (-pi, pi]
+    // The fold as arithmetic on chosen constants, so that a loop over many angles compiles without
+    // branches: above pi/2 it gives pi - u, below -pi/2 it gives -pi - u, and u itself between
+    // (u + -0 is u, whatever the sign of a zero u).
+    const bool above = u > 0.5 * kPi;
+    const bool below = u < -0.5 * kPi;
+    const double sign = (above ? -1.0 : 1.0) * (below ? -1.0 : 1.0);
+    const double shift = (above ? kPi : -0.0) + (below ? -kPi : -0.0);
+    const double x = u * sign + shift;
     const double x2 = x * x;
     return x * (1.0 + x2 * (-1.0 / 6.0 + x2 * (1.0 / 120.0 + x2 * (-1.0 / 5040.0 + x2 * (1.0 / 362880.0
              + x2 * (-1.0 / 39916800.0 + x2 * (1.0 / 6227020800.0)))))));

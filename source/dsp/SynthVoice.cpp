@@ -40,9 +40,11 @@ constexpr uint64_t kEnvelopeTargets = ModulationMatrix::targetBits (18, 19) | Mo
 constexpr uint64_t kFilterSectionTargets = ModulationMatrix::targetBits (30, 36) | ModulationMatrix::targetBits (41, 47)
                                          | ModulationMatrix::targetBits (52, 52);
 
+// std::clamp's result for every input (NaN and -0 included), written as max then min so that
+// it compiles to two instructions instead of a branch.
 float clamp01 (float x) noexcept
 {
-    return std::clamp (x, 0.0f, 1.0f);
+    return std::min (std::max (x, 0.0f), 1.0f);
 }
 
 // Any phase, however far it ran, back into [0, 2 pi).
@@ -54,6 +56,31 @@ double wrapAngle (double angle) noexcept
     return (angle >= 0.0 && angle < kTwoPi) ? angle : 0.0;
 }
 
+// wrapAngle for count phases that each just took a step forward of less than a cycle: one step
+// back (the subtraction wrapAngle makes), and wrapAngle itself only when a phase is still outside.
+// Subtracting a chosen constant, 2 pi or -0 (which, unlike 0, the compiler cannot turn into a
+// subtraction on a condition), and counting the phases outside in a double keep the loop free of
+// branches, so it runs two phases per instruction.
+void wrapSteppedAngles (double* angles, int count) noexcept
+{
+    double outside = 0.0;
+    for (int j = 0; j < count; ++j)
+    {
+        const double angle = angles[j] - (angles[j] >= kTwoPi ? kTwoPi : -0.0);
+        outside += (angle < 0.0 ? 1.0 : 0.0) + (angle >= kTwoPi ? 1.0 : 0.0);
+        angles[j] = angle;
+    }
+    if (outside != 0.0)
+        for (int j = 0; j < count; ++j)
+            angles[j] = wrapAngle (angles[j]);
+}
+
+double wrapSteppedAngle (double angle) noexcept
+{
+    wrapSteppedAngles (&angle, 1);
+    return angle;
+}
+
 // 2^x for |x| below about 0.01 (a few cents), accurate to far below a thousandth of a cent.
 double smallExp2 (double x) noexcept
 {
@@ -61,15 +88,22 @@ double smallExp2 (double x) noexcept
     return 1.0 + y * (1.0 + y * (0.5 + y * (1.0 / 6.0)));
 }
 
-// The plain sine-saw-square morph of table 0, computed at its phase.
-double originalShape (double theta, float position) noexcept
+// The plain sine-saw-square morph of table 0 at several phases of one position: the choice of
+// morph is made once, and the loop over the phases has no branch left.
+void readOriginalShapes (const double* angles, float position, double* out, int count) noexcept
 {
-    const double saw = theta / kPi - 1.0;
     if (position < 0.5f)
-        return (1.0 - 2.0 * position) * fastmath::sinOfAngle (theta) + 2.0 * position * saw;
-    const double square = theta < kPi ? -1.0 : 1.0;
+    {
+        const double sineShare = 1.0 - 2.0 * position;
+        const double sawShare = 2.0 * position;
+        for (int j = 0; j < count; ++j)
+            out[j] = sineShare * fastmath::sinOfAngle (angles[j]) + sawShare * (angles[j] / kPi - 1.0);
+        return;
+    }
     const double towardsSquare = 2.0 * (position - 0.5f);
-    return (1.0 - towardsSquare) * saw + towardsSquare * square;
+    const double sawShare = 1.0 - towardsSquare;
+    for (int j = 0; j < count; ++j)
+        out[j] = sawShare * (angles[j] / kPi - 1.0) + towardsSquare * (angles[j] < kPi ? -1.0 : 1.0);
 }
 } // namespace
 
@@ -84,6 +118,7 @@ SynthVoice::SynthVoice (int voiceIndex)
     driftPhases[1] = kTwoPi / 3.0;
     driftPhases[2] = 2.0 * kTwoPi / 3.0;
     phaseRandomSmoothing = (float) std::exp (-1.0 / (0.005 * sampleRate));
+    driftStep = kTwoPi * driftRate / sampleRate;
 
     noiseEnvelope.setParameters (0.001f, 0.0f, 0.0f, (float) kNoiseReleaseSeconds);
     for (auto* envelope : { &filterEnvelope, &filter2Envelope, &ampEnvelope })
@@ -304,6 +339,7 @@ void SynthVoice::setCurrentPlaybackSampleRate (double newRate)
     sampleRate = newRate;
     filterSection.prepare (sampleRate);
     phaseRandomSmoothing = (float) std::exp (-1.0 / (0.005 * sampleRate));
+    driftStep = kTwoPi * driftRate / sampleRate;
     for (auto* envelope : { &ampEnvelope, &filterEnvelope, &filter2Envelope, &noiseEnvelope })
         envelope->setSampleRate (sampleRate);
     modulationSources.setSampleRate (sampleRate);
@@ -490,21 +526,29 @@ void SynthVoice::updateSampleSettings()
     current.drift = clamp01 (drift + modulation.drift);
     current.unison = clamp01 (unison + modulation.unison);
 
-    const int octaveSum = (int) std::round ((double) modulation.globalOctave);
+    // Most patches modulate no pitch: then the ratios are 1 without a call.
+    const float octaveModulation = modulation.globalOctave;
+    const int octaveSum = octaveModulation == 0.0f ? 0 : (int) std::round ((double) octaveModulation);
     for (int k = 0; k < kNumOscillators; ++k)
     {
         const auto& osc = oscillators[k];
         current.position[k] = clamp01 (osc.position + modulation.*kPositionSums[k]);
         current.fat[k] = clamp01 (osc.fat + modulation.*kFatSums[k]);
         current.mix[k] = clamp01 (osc.mix + modulation.*kMixSums[k]);
-        current.pitchRatio[k] = pitchModulationRatio (globalOctave, osc.coarse, osc.fine, (float) octaveSum,
-                                                      modulation.*kCoarseSums[k], modulation.*kFineSums[k]);
+        const float coarseSum = modulation.*kCoarseSums[k];
+        const float fineSum = modulation.*kFineSums[k];
+        current.pitchRatio[k] = (octaveSum == 0 && coarseSum == 0.0f && fineSum == 0.0f)
+                                  ? 1.0
+                                  : pitchModulationRatio (globalOctave, osc.coarse, osc.fine, (float) octaveSum,
+                                                          coarseSum, fineSum);
     }
 }
 
 void SynthVoice::stepPhaseRandom()
 {
     const float target = clamp01 (phaseRandom + modulation.phaseRandom);
+    if (target == appliedPhaseRandom) // settled: the step below would leave everything as it is
+        return;
     float next = (appliedPhaseRandom - target) * phaseRandomSmoothing + target;
     // Settle exactly instead of creeping towards the target through ever smaller numbers.
     if (std::abs (next - target) < 1.0e-6f)
@@ -534,12 +578,11 @@ void SynthVoice::stepDrift (float driftAmount)
 {
     if (driftAmount > 0.01f)
     {
-        const double step = kTwoPi * driftRate / sampleRate;
         for (int k = 0; k < kNumOscillators; ++k)
-        {
-            driftPhases[k] = wrapAngle (driftPhases[k] + step);
-            driftFactors[k] = smallExp2 (driftAmount * fastmath::sinOfAngle (driftPhases[k]) * kDriftCents / 1200.0);
-        }
+            driftPhases[k] += driftStep;
+        wrapSteppedAngles (driftPhases, kNumOscillators);
+        for (int k = 0; k < kNumOscillators; ++k)
+            driftFactors[k] = smallExp2 (driftAmount * fastmath::sinOfAngle (driftPhases[k]) * (kDriftCents / 1200.0));
     }
     else
     {
@@ -547,86 +590,106 @@ void SynthVoice::stepDrift (float driftAmount)
     }
 }
 
-void SynthVoice::readCopies (int k, const double* angles, double* values, int count) const
+void SynthVoice::readCopies (int k, const double* angles, double (&values)[kMaxCopies], int count) const
 {
     const auto& readState = oscillators[k].readState;
-    const bool usesOriginal = readState.usesOriginal();
-    if (count == 1)
+    if (count == 1) // a lone main read costs least through the single-sample read
     {
-        values[0] = readState.sample (usesOriginal ? originalShape (angles[0], current.position[k]) : 0.0, angles[0]);
+        double original = 0.0;
+        if (readState.usesOriginal())
+            readOriginalShapes (angles, current.position[k], &original, 1);
+        values[0] = readState.sample (original, angles[0]);
+        return;
+    }
+    if (! readState.usesOriginal())
+    {
+        // All of values: a size known here makes the zeros a few plain stores.
+        std::fill (std::begin (values), std::end (values), 0.0);
+        readState.addBankShapes (angles, values, count);
         return;
     }
 
-    double originals[kMaxCopies];
-    for (int j = 0; j < count; ++j)
-        originals[j] = usesOriginal ? originalShape (angles[j], current.position[k]) : 0.0;
-    readState.sampleMany (originals, angles, values, count);
+    readOriginalShapes (angles, current.position[k], values, count);
+    readState.sampleMany (values, angles, values, count);
 }
 
 // The gains of the four Fat pairs and of the main read that keeps the level of the whole stack;
-// false when Fat is off and only the main read sounds.
-bool SynthVoice::fatGains (int k, float (&pairGain)[4], double& mainGain) const
+// no pair sounds when Fat is off and only the main read sounds.
+const SynthVoice::FatGains& SynthVoice::fatGains (int k)
 {
+    auto& gains = fatGainCache[k];
     const float fat = current.fat[k];
-    mainGain = 1.0;
+    gains.madeFor = fat;
+    gains.mainGain = 1.0;
+    gains.pairs = 0;
     if (fat < 0.001f)
-        return false;
+        return gains;
 
+    // Each pair fades in a quarter of the Fat range after the one before, so the pairs that sound
+    // are always the first ones.
     double sumOfSquares = 0.0;
     for (int i = 0; i < 4; ++i)
     {
         const float g = std::clamp (4.0f * (fat - 0.25f * (float) i), 0.0f, 1.0f);
-        pairGain[i] = g >= 0.05f ? g : 0.0f;
-        sumOfSquares += (double) pairGain[i] * pairGain[i];
+        gains.pairGain[i] = g >= 0.05f ? g : 0.0f;
+        sumOfSquares += (double) gains.pairGain[i] * gains.pairGain[i];
+        if (gains.pairGain[i] > 0.0f)
+            gains.pairs = i + 1;
     }
-    mainGain = 1.0 / std::sqrt (1.0 + 2.0 * sumOfSquares);
-    return true;
+    gains.mainGain = 1.0 / std::sqrt (1.0 + 2.0 * sumOfSquares);
+    return gains;
 }
 
 double SynthVoice::generateOscillator()
 {
     const float u = current.unison;
-    double unisonNorm = 1.0;
-    double copyGain = 0.0;
-    if (u > 0.001f)
+    if (u != unisonGainsFor)
     {
-        const double amount = std::min (u, 1.0f);
-        const double heard = amount >= 0.05 ? amount : 0.0;
-        unisonNorm = 1.0 / std::sqrt (1.0 + 2.0 * heard * heard);
-        copyGain = heard > 0.0 ? amount * unisonNorm : 0.0;
+        unisonGainsFor = u;
+        unisonNorm = 1.0;
+        unisonCopyGain = 0.0;
+        if (u > 0.001f)
+        {
+            const double amount = std::min (u, 1.0f);
+            const double heard = amount >= 0.05 ? amount : 0.0;
+            unisonNorm = 1.0 / std::sqrt (1.0 + 2.0 * heard * heard);
+            unisonCopyGain = heard > 0.0 ? amount * unisonNorm : 0.0;
+        }
     }
+    const bool unisonSpreads = u > 0.001f;
+    const bool unisonSounds = unisonSpreads && unisonCopyGain > 0.0;
 
     double sum = 0.0;
     for (int k = 0; k < kNumOscillators; ++k)
     {
         auto& osc = oscillators[k];
-        const double planRatio = current.pitchRatio[k]
-                               * planDetune[k] ((kPlanFatCents * current.fat[k] + kPlanUnisonCents * u) / 1200.0);
+        auto& detune = planDetune[k];
+        if (current.fat[k] != detune.fat || u != detune.unison)
+        {
+            detune.fat = current.fat[k];
+            detune.unison = u;
+            detune.ratio = std::exp2 ((kPlanFatCents * detune.fat + kPlanUnisonCents * u) / 1200.0);
+        }
+        const double planRatio = current.pitchRatio[k] * detune.ratio;
         const float mix = current.mix[k];
         osc.readState.prepare (osc.tableIndex, current.position[k], sampleRate,
-                               osc.angleDelta * driftFactors[k] * planRatio / kTwoPi, mix > 0.0f);
+                               osc.angleDelta * driftFactors[k] * planRatio * (1.0 / kTwoPi), mix > 0.0f);
 
         if (mix <= 0.0f)
             continue;
 
         // Every copy this sample hears, read in one pass: the main phase, the Fat pairs that
         // sound, then the two unison copies.
-        float pairGain[4]; // set only when Fat sounds
-        double mainGain = 1.0;
-        const bool fatSounds = fatGains (k, pairGain, mainGain);
-        const bool unisonSounds = u > 0.001f && copyGain > 0.0;
+        const auto& gains = current.fat[k] == fatGainCache[k].madeFor ? fatGainCache[k] : fatGains (k);
+        const int fatCopies = 2 * gains.pairs;
 
+        // All eight Fat phases (a fixed size copies in a few moves); the unison copies then
+        // follow the Fat copies that sound.
         double angles[kMaxCopies];
-        int count = 0;
-        angles[count++] = osc.angle;
-        if (fatSounds)
-            for (int i = 0; i < 4; ++i)
-                if (pairGain[i] > 0.0f)
-                {
-                    angles[count++] = fatPhases[k][2 * i];
-                    angles[count++] = fatPhases[k][2 * i + 1];
-                }
-        const int firstUnison = count;
+        angles[0] = osc.angle;
+        std::copy (std::begin (fatPhases[k]), std::end (fatPhases[k]), angles + 1);
+        const int firstUnison = 1 + fatCopies;
+        int count = firstUnison;
         if (unisonSounds)
         {
             angles[count++] = unisonPhases[k][0];
@@ -637,21 +700,18 @@ double SynthVoice::generateOscillator()
         readCopies (k, angles, values, count);
 
         // The Fat copies' share does not depend on the main angle.
+        const double mainGain = gains.mainGain;
         double fatPart = 0.0;
-        for (int i = 0, next = 1; i < 4 && fatSounds; ++i)
-            if (pairGain[i] > 0.0f)
-            {
-                fatPart += pairGain[i] * mainGain * (values[next] + values[next + 1]);
-                next += 2;
-            }
+        for (int i = 0; i < gains.pairs; ++i)
+            fatPart += gains.pairGain[i] * mainGain * (values[1 + 2 * i] + values[2 + 2 * i]);
 
         double out = mainGain * values[0] + fatPart;
-        if (u > 0.001f)
+        if (unisonSpreads)
         {
             out *= unisonNorm;
             // Each unison copy replaces the main phase only: it carries the Fat copies too.
-            if (copyGain > 0.0)
-                out += copyGain * (mainGain * (values[firstUnison] + values[firstUnison + 1]) + 2.0 * fatPart);
+            if (unisonSounds)
+                out += unisonCopyGain * (mainGain * (values[firstUnison] + values[firstUnison + 1]) + 2.0 * fatPart);
         }
         sum += mix * out;
     }
@@ -661,16 +721,20 @@ double SynthVoice::generateOscillator()
 void SynthVoice::advancePhases()
 {
     const float u = current.unison;
-    double unisonStep[2];
-    for (int c = 0; c < 2; ++c)
-        unisonStep[c] = unisonRatio[c] (unisonDetune[c] * kUnisonCents * u / 1200.0);
+    if (u != unisonRatiosFor)
+    {
+        unisonRatiosFor = u;
+        for (int c = 0; c < 2; ++c)
+            unisonRatios[c] = std::exp2 (unisonDetune[c] * kUnisonCents * u / 1200.0);
+    }
+    const double* unisonStep = unisonRatios;
 
     double step[kNumOscillators];
     for (int k = 0; k < kNumOscillators; ++k)
     {
         auto& osc = oscillators[k];
         const double previousAngle = osc.angle;
-        osc.angle = wrapAngle (osc.angle + osc.angleDelta * driftFactors[k] * current.pitchRatio[k]);
+        osc.angle = wrapSteppedAngle (osc.angle + osc.angleDelta * driftFactors[k] * current.pitchRatio[k]);
         osc.angleDelta = osc.nextAngleDelta;
         step[k] = osc.angleDelta * driftFactors[k] * current.pitchRatio[k];
 
@@ -688,7 +752,8 @@ void SynthVoice::advancePhases()
         else
         {
             for (int c = 0; c < 2; ++c)
-                unisonPhases[k][c] = wrapAngle (unisonPhases[k][c] + step[k] * unisonStep[c]);
+                unisonPhases[k][c] += step[k] * unisonStep[c];
+            wrapSteppedAngles (unisonPhases[k], 2);
         }
 
         const float fat = current.fat[k];
@@ -709,21 +774,46 @@ void SynthVoice::advancePhases()
         }
     }
 
+    // Above Fat 0.8 every stepping Fat copy takes a fresh random detune. The draws go copy by
+    // copy across those oscillators: copy 0 of each, then copy 1, and so on.
     float jitter[kNumOscillators];
+    int jittering[kNumOscillators];
+    int numJittering = 0;
     for (int k = 0; k < kNumOscillators; ++k)
-        jitter[k] = std::clamp ((current.fat[k] - 0.8f) * 5.0f, 0.0f, 1.0f);
-
-    for (int c = 0; c < kNumFatCopies; ++c)
     {
-        for (int k = 0; k < kNumOscillators; ++k)
+        jitter[k] = std::clamp ((current.fat[k] - 0.8f) * 5.0f, 0.0f, 1.0f);
+        if (! fatFollowsMain[k] && jitter[k] > 0.01f)
+            jittering[numJittering++] = k;
+    }
+    static_assert (kNumOscillators * kNumFatCopies <= VoiceRandom::kMaxBatch);
+    float draws[kNumOscillators * kNumFatCopies];
+    if (numJittering > 0)
+        random.nextFloats (draws, numJittering * kNumFatCopies);
+
+    for (int k = 0, n = 0; k < kNumOscillators; ++k)
+    {
+        if (fatFollowsMain[k])
+            continue;
+
+        double ratio[kNumFatCopies];
+        if (n < numJittering && jittering[n] == k)
         {
-            if (fatFollowsMain[k])
-                continue;
-            double ratio = fatRatios[k][c];
-            if (jitter[k] > 0.01f)
-                ratio *= smallExp2 (jitter[k] * (2.0f * random.nextFloat() - 1.0f) * kFatJitterCents / 1200.0);
-            fatPhases[k][c] = wrapAngle (fatPhases[k][c] + step[k] * ratio);
+            float offsets[kNumFatCopies];
+            for (int c = 0; c < kNumFatCopies; ++c)
+                offsets[c] = 2.0f * draws[c * numJittering + n] - 1.0f;
+            for (int c = 0; c < kNumFatCopies; ++c)
+                ratio[c] = fatRatios[k][c] * smallExp2 (jitter[k] * offsets[c] * kFatJitterCents * (1.0 / 1200.0));
+            ++n;
         }
+        else
+        {
+            for (int c = 0; c < kNumFatCopies; ++c)
+                ratio[c] = fatRatios[k][c];
+        }
+
+        for (int c = 0; c < kNumFatCopies; ++c)
+            fatPhases[k][c] += step[k] * ratio[c];
+        wrapSteppedAngles (fatPhases[k], kNumFatCopies);
     }
 }
 

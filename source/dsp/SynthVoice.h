@@ -4,6 +4,7 @@
 #include "dsp/VoiceEnvelope.h"
 #include "dsp/WavetableReadState.h"
 #include "dsp/VoiceFilterSection.h"
+#include "dsp/VoiceRandom.h"
 #include "processor/SharedDisplayRecord.h"
 #include "processor/SharedLfoClock.h"
 #include "processor/SharedLfoWaves.h"
@@ -12,7 +13,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 // One of the sixteen voices: three wavetable oscillators with Fat copies, unison, drift and
 // phase randomisation, a noise oscillator, two filters in one of five routings, the amplitude
@@ -158,43 +158,21 @@ private:
         float unison = 0.0f;
     };
 
-    // The framework's linear congruential generator (juce::Random) written inline: the Fat jitter
-    // draws up to 24 values per sample, and the out-of-line call cost more than the arithmetic.
-    // Same seed, same sequence, same floats.
-    struct VoiceRandom
+    // The frequency ratio by which the read plan looks ahead for the Fat and unison copies, for
+    // the Fat and unison amounts it was made for.
+    struct PlanDetune
     {
-        explicit VoiceRandom (juce::int64 initialSeed) noexcept : seed (initialSeed) {}
-
-        int nextInt() noexcept
-        {
-            seed = (juce::int64) ((((juce::uint64) seed) * 0x5deece66dULL + 11) & 0xffffffffffffULL);
-            return (int) (seed >> 16);
-        }
-
-        float nextFloat() noexcept
-        {
-            // Dividing by 2^32 is exact, so the product is the framework's quotient.
-            const float result = static_cast<float> (static_cast<juce::uint32> (nextInt())) * (1.0f / 4294967296.0f);
-            return result == 1.0f ? 1.0f - std::numeric_limits<float>::epsilon() : result;
-        }
-
-        juce::int64 seed;
+        float fat = -1.0f, unison = -1.0f;
+        double ratio = 1.0;
     };
 
-    // exp2 of an input that rarely changes: recomputed only when the input moves.
-    struct CachedExp2
+    // The gains of one oscillator's Fat pairs and of its main read, for one Fat amount.
+    struct FatGains
     {
-        double operator() (double x) noexcept
-        {
-            if (x != input)
-            {
-                input = x;
-                output = std::exp2 (x);
-            }
-            return output;
-        }
-        double input = 0.0;
-        double output = 1.0;
+        float madeFor = -1.0f;
+        int pairs = 0;        // the pairs that sound are always the first ones
+        float pairGain[4] {};
+        double mainGain = 1.0;
     };
 
     void setOscillator (int index, float position, int coarse, float fine, float fat, float mix);
@@ -218,8 +196,8 @@ private:
     void stepDrift (float driftAmount);
     void updateSampleSettings();
     static constexpr int kMaxCopies = 1 + kNumFatCopies + 2; // main, Fat, unison
-    void readCopies (int k, const double* angles, double* values, int count) const;
-    bool fatGains (int k, float (&pairGain)[4], double& mainGain) const;
+    void readCopies (int k, const double* angles, double (&values)[kMaxCopies], int count) const;
+    const FatGains& fatGains (int k); // remakes the oscillator's cached gains for its Fat amount
     double generateNoise (float envelopeValue);
     void modulateEnvelope (VoiceEnvelope& envelope, float attackSum, float decaySum, float sustainSum, float releaseSum);
     void modulateNoiseEnvelope();
@@ -301,6 +279,7 @@ private:
     VoiceRandom random;
     double driftPhases[kNumOscillators] {};
     double driftRate = 0.1;
+    double driftStep = 0.0; // radians per sample of the drift's sine, set with the sample rate
     double driftFactors[kNumOscillators] { 1.0, 1.0, 1.0 };
     double fatPhases[kNumOscillators][kNumFatCopies] {};
     float fatDetune[kNumFatCopies] = { -0.25f, 0.25f, -0.5f, 0.5f, -0.75f, 0.75f, -1.0f, 1.0f };
@@ -315,10 +294,18 @@ private:
     double fatLead[kNumOscillators][kNumFatCopies] {};
     bool unisonFollowsMain[kNumOscillators] {};
     double unisonLead[kNumOscillators][2] {};
-    CachedExp2 unisonRatio[2];
-    CachedExp2 planDetune[kNumOscillators];
+    // The unison copies' frequency ratios, for the unison amount they were made for.
+    float unisonRatiosFor = -1.0f;
+    double unisonRatios[2] { 1.0, 1.0 };
+    PlanDetune planDetune[kNumOscillators];
     float fatRatiosFor[kNumOscillators] { -1.0f, -1.0f, -1.0f };
     double fatRatios[kNumOscillators][kNumFatCopies] {};
+
+    // fatGains and the unison gains only change with their setting: kept for the value they were
+    // made for.
+    FatGains fatGainCache[kNumOscillators];
+    float unisonGainsFor = -1.0f;
+    double unisonNorm = 1.0, unisonCopyGain = 0.0;
     float noiseHighpassFor = -1.0f;
     double noiseHighpassCoefficient = 0.0;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -317,28 +318,9 @@ std::array<double, 1024> WavetableBank::recipe (int family, double x)
 WavetableReadPlan WavetableBank::plan (float position, double normFreq, double limit, bool pulse, bool sync)
 {
     WavetableReadPlan p;
+    planFrames (p, position);
+    planLevels (p, normFreq, limit);
     const float pos = std::clamp (position, 0.0f, 1.0f);
-    const float scaled = 16.0f * pos;
-    p.frame0 = (int) scaled;
-    p.frame1 = std::min (p.frame0, 15) + 1;
-    p.frameFrac = scaled - (float) p.frame0;
-
-    const double v = std::log2 (1024.0 * std::max (1.0e-9, normFreq) / limit);
-    const double k = std::ceil (v);
-    if (k > 9.0)
-    {
-        p.level0 = p.level1 = kNumLevels - 1;
-        p.levelMix = 0.0f;
-    }
-    else
-    {
-        p.level0 = std::max ((int) k, 0);
-        p.level1 = p.level0 + 1;
-        const double d = p.level0 - v;
-        p.levelMix = d < 0.25 ? (float) (1.0 - 4.0 * d) : 0.0f;
-    }
-
-    p.nyquistGain = (float) std::clamp ((0.49 - normFreq) / 0.04, 0.0, 1.0);
 
     if (pulse)
     {
@@ -361,6 +343,65 @@ WavetableReadPlan WavetableBank::plan (float position, double normFreq, double l
         p.syncGain = std::min (2.0 / (std::abs (p.syncDc) + 1.0), kSineRms / std::sqrt (std::max (variance, 1.0e-9)));
     }
     return p;
+}
+
+void WavetableBank::planFrames (WavetableReadPlan& p, float position) noexcept
+{
+    const float pos = std::clamp (position, 0.0f, 1.0f);
+    const float scaled = 16.0f * pos;
+    p.frame0 = (int) scaled;
+    p.frame1 = std::min (p.frame0, 15) + 1;
+    p.frameFrac = scaled - (float) p.frame0;
+}
+
+void WavetableBank::planLevels (WavetableReadPlan& p, double normFreq, double limit) noexcept
+{
+    const double v = std::log2 (1024.0 * std::max (1.0e-9, normFreq) / limit);
+    const double k = std::ceil (v);
+    if (k > 9.0)
+    {
+        p.level0 = p.level1 = kNumLevels - 1;
+        p.levelMix = 0.0f;
+    }
+    else
+    {
+        p.level0 = std::max ((int) k, 0);
+        p.level1 = p.level0 + 1;
+        const double d = p.level0 - v;
+        p.levelMix = d < 0.25 ? (float) (1.0 - 4.0 * d) : 0.0f;
+    }
+
+    // Up to the last 0.04 of the rate the quotient is at least 1: full gain without the division.
+    const double headroom = 0.49 - normFreq;
+    p.nyquistGain = headroom >= 0.04 ? 1.0f : (float) std::clamp (headroom / 0.04, 0.0, 1.0);
+}
+
+void WavetableBank::steadyLevelRange (const WavetableReadPlan& p, double limit, double& lowest, double& highest) noexcept
+{
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    lowest = kInfinity;
+    highest = -kInfinity;
+    if (p.levelMix > 0.0f || p.nyquistGain < 1.0f)
+        return;
+
+    // In v = log2 (1024 normFreq / limit), level L sounds alone for v in (L - 1, L - 0.25]; level 0
+    // for every v up to -0.25 and the last level for every v above 9. The margin (1e-9 of the
+    // frequency) dwarfs the error of v (about 1e-15).
+    constexpr double kMargin = 1.0e-9;
+    constexpr double kQuarterOctaveDown = 0.84089641525371454; // 2^-0.25
+    const double frequencyAtZero = limit / 1024.0; // the normFreq where v = 0
+    if (p.level0 == kNumLevels - 1)
+    {
+        lowest = std::ldexp (frequencyAtZero, kNumLevels - 2) * (1.0 + kMargin);
+        highest = kInfinity;
+    }
+    else
+    {
+        lowest = p.level0 == 0 ? -kInfinity : std::ldexp (frequencyAtZero, p.level0 - 1) * (1.0 + kMargin);
+        highest = std::ldexp (frequencyAtZero * kQuarterOctaveDown, p.level0) * (1.0 - kMargin);
+    }
+    // Full gain holds while 0.49 - normFreq stays at or above 0.04.
+    highest = std::min (highest, 0.45 * (1.0 - kMargin));
 }
 
 void WavetableBank::buildStepResidual()

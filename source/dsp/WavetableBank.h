@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/WavetableFrameReads.h"
 #include "dsp/WavetableReadPlan.h"
 
 #include <algorithm>
@@ -23,7 +24,7 @@ public:
     static constexpr int kFramesPerSlot = 17;
     static constexpr int kNumFrames = 171;
     static constexpr int kNumLevels = 11;
-    static constexpr int kTableSize = 2048;
+    static constexpr int kTableSize = WavetableFrameReads::kTableSize;
     static constexpr int kFrameStride = kTableSize + 1; // the extra sample repeats sample 0
     static constexpr int kMaxHarmonic = 1023;
 
@@ -41,6 +42,18 @@ public:
 
     // position 0..1, normFreq = Hz / sample rate, limit = highest partial in cycles per sample.
     static WavetableReadPlan plan (float position, double normFreq, double limit, bool pulse, bool sync);
+
+    // The parts of plan() that depend on the position alone (frames and their mix) and on the
+    // frequency alone (levels, their mix and the Nyquist fade), for a plan of the other families
+    // whose other input has not moved: modulation moves the position, drift the frequency, of
+    // every sample.
+    static void planFrames (WavetableReadPlan& p, float position) noexcept;
+    static void planLevels (WavetableReadPlan& p, double normFreq, double limit) noexcept;
+
+    // The frequencies strictly between lowest and highest for which planLevels gives p's levels,
+    // level mix and Nyquist gain again, kept a little inside the true range so that rounding can
+    // never cross it. Empty (lowest above highest) while p blends two levels or fades out.
+    static void steadyLevelRange (const WavetableReadPlan& p, double limit, double& lowest, double& highest) noexcept;
 
     // One sample of a family (0..11) at a phase in cycles (any value; its fraction is used).
     // Inline: the voices call it for every oscillator copy of every sample.
@@ -102,36 +115,10 @@ public:
         }
 
         const int base = familySlot[std::clamp (family, 0, kNumFamilies - 1)] * kFramesPerSlot;
-        const float* first = level (base + plan.frame0, plan.level0);
-        const float* firstThinner = level (base + plan.frame0, plan.level1);
-        const float* second = level (base + plan.frame1, plan.level0);
-        const float* secondThinner = level (base + plan.frame1, plan.level1);
-        const bool blendsLevels = plan.levelMix > 0.0f;
-        const bool blendsFrames = plan.frameFrac > 0.0f;
-        // The same arithmetic, in the same order, as sample() and readFrame().
-        const auto lerp = [&] (const float* table, const float* thinner, int index, float fraction)
-        {
-            float value = table[index] + (table[index + 1] - table[index]) * fraction;
-            if (blendsLevels)
-            {
-                const float t = thinner[index] + (thinner[index + 1] - thinner[index]) * fraction;
-                value += (t - value) * plan.levelMix;
-            }
-            return value;
-        };
-        for (int j = 0; j < count; ++j)
-        {
-            double phase = angles[j] * kCyclesPerRadian;
-            if (phase < 0.0 || phase >= 1.0)
-                phase -= std::floor (phase);
-            int index;
-            float fraction;
-            split (phase, index, fraction);
-            float v = lerp (first, firstThinner, index, fraction);
-            if (blendsFrames)
-                v += (lerp (second, secondThinner, index, fraction) - v) * plan.frameFrac;
-            out[j] += weight * (float) (g * v);
-        }
+        const WavetableFrameReads reads { level (base + plan.frame0, plan.level0), level (base + plan.frame0, plan.level1),
+                                          level (base + plan.frame1, plan.level0), level (base + plan.frame1, plan.level1),
+                                          plan.levelMix, plan.frameFrac, g, weight };
+        reads.add (angles, out, count);
     }
 
     // The hard-synced saw at a master phase 0..1. Every step of the plain synced saw (the slave's

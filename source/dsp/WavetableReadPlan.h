@@ -2,7 +2,8 @@
 
 // How one sample is read from the bank: which two frames (position) and which two band-limit
 // levels (pitch) are blended and by how much, plus the fixed values of the run-time Pulse and Sync
-// shapes. Made once per sample by WavetableBank::plan and shared by every read of that sample.
+// shapes. Made by WavetableBank::plan (or moved by planFrames and planLevels when only the position
+// or the frequency moved) and shared by every read of the sample.
 struct WavetableReadPlan
 {
     int frame0 = 0;

@@ -72,16 +72,41 @@ public:
             const float planPosition = (float) smoothedPosition;
             const bool pulse = weights[WavetableBank::kPulseFamily + 1] > kWeightFloor;
             const bool sync = weights[WavetableBank::kSyncFamily + 1] > kWeightFloor;
-            // A steady note at a steady position reads with the same plan sample after sample.
-            if (! planValid || planPosition != plannedPosition || normFreq != plannedFrequency
-                || pulse != plannedPulse || sync != plannedSync)
+            // A steady note at a steady position reads with the same plan sample after sample. A
+            // moving position only moves the frames, and a drifting pitch only the levels, and
+            // those only while it nears the next level; Pulse and Sync take both into their shape.
+            const bool positionMoved = planPosition != plannedPosition;
+            const bool frequencyMoved = normFreq != plannedFrequency;
+            if (! planValid || pulse != plannedPulse || sync != plannedSync || ((pulse || sync) && positionMoved)
+                || (sync && frequencyMoved))
             {
                 plan = WavetableBank::plan (planPosition, normFreq, partialLimit, pulse, sync);
+                steadyRangeKnown = false; // found when the frequency alone moves, not for every new plan
                 plannedPosition = planPosition;
                 plannedFrequency = normFreq;
                 plannedPulse = pulse;
                 plannedSync = sync;
                 planValid = true;
+            }
+            else
+            {
+                if (positionMoved)
+                {
+                    WavetableBank::planFrames (plan, planPosition);
+                    plannedPosition = planPosition;
+                }
+                if (frequencyMoved)
+                {
+                    if (! steadyRangeKnown)
+                        WavetableBank::steadyLevelRange (plan, partialLimit, steadyAbove, steadyBelow);
+                    if (! (normFreq > steadyAbove && normFreq < steadyBelow))
+                    {
+                        WavetableBank::planLevels (plan, normFreq, partialLimit);
+                        WavetableBank::steadyLevelRange (plan, partialLimit, steadyAbove, steadyBelow);
+                    }
+                    steadyRangeKnown = true;
+                    plannedFrequency = normFreq;
+                }
             }
         }
     }
@@ -103,15 +128,24 @@ public:
     }
 
     // sample() for several angles of this sample at once: out[j] = sample (values[j], angles[j]).
+    // out may be values itself.
     void sampleMany (const double* values, const double* angles, double* out, int count) const noexcept
     {
         if (weights[0] == 1.0)
         {
-            std::copy (values, values + count, out);
+            if (out != values)
+                std::copy (values, values + count, out);
             return;
         }
         for (int j = 0; j < count; ++j)
             out[j] = weights[0] * values[j];
+        addBankShapes (angles, out, count);
+    }
+
+    // Adds the bank tables' share of sample() at these angles to out[j]. While usesOriginal() is
+    // false the Original shape has no weight (0 x any value is +0), so on zeros this is sampleMany.
+    void addBankShapes (const double* angles, double* out, int count) const noexcept
+    {
         for (int n = 0; n < numActive; ++n)
         {
             const int i = activeTables[n];
@@ -146,6 +180,8 @@ private:
     bool planValid = false;
     float plannedPosition = 0.0f;
     double plannedFrequency = 0.0;
+    double steadyAbove = 0.0, steadyBelow = 0.0; // where the plan's levels hold (see steadyLevelRange)
+    bool steadyRangeKnown = false;
     bool plannedPulse = false;
     bool plannedSync = false;
 };

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 namespace
 {
@@ -150,6 +151,81 @@ TEST (WavetableBank, ReadPlanFollowsPositionPitchAndRate)
         WavetableReadState state;
         state.prepare (1, 0.5f, rate, 0.01);
         EXPECT_NEAR (state.partialLimit, limit, 1.0e-12) << rate;
+    }
+}
+
+TEST (WavetableBank, LevelsHoldThroughoutTheirSteadyRange)
+{
+    // Drift moves the frequency of every sample; inside the steady range the plan is kept as it is,
+    // so planLevels must give the same levels there, right up to both ends.
+    constexpr double limit = 1.0 - 20000.0 / 48000.0;
+    int steadyPlans = 0;
+    for (double f = 1.0e-5; f < 0.5; f *= 1.013)
+    {
+        const auto p = WavetableBank::plan (0.5f, f, limit, false, false);
+        double lowest, highest;
+        WavetableBank::steadyLevelRange (p, limit, lowest, highest);
+        if (p.levelMix > 0.0f || p.nyquistGain < 1.0f)
+        {
+            EXPECT_GT (lowest, highest) << f << ": a blend of two levels is never steady";
+            continue;
+        }
+        ASSERT_TRUE (lowest < f && f < highest) << f;
+        ++steadyPlans;
+        const double from = std::max (lowest, 1.0e-7), to = std::min (highest, 0.499);
+        for (double g : { std::nextafter (from, to), from + 0.25 * (to - from), from + 0.5 * (to - from),
+                          std::nextafter (to, from) })
+        {
+            auto q = p;
+            WavetableBank::planLevels (q, g, limit);
+            EXPECT_EQ (q.level0, p.level0) << f << " -> " << g;
+            EXPECT_EQ (q.level1, p.level1) << f << " -> " << g;
+            EXPECT_EQ (q.levelMix, p.levelMix) << f << " -> " << g;
+            EXPECT_EQ (q.nyquistGain, p.nyquistGain) << f << " -> " << g;
+        }
+    }
+    EXPECT_GT (steadyPlans, 100);
+}
+
+TEST (WavetableBank, ReadingManyCopiesAtOnceGivesEachCopysOwnSample)
+{
+    // The copies of an oscillator are read together; each must come out as its own read would,
+    // to the bit, for every blend of frames and levels and for angles at and past the cycle's ends.
+    const auto& bank = WavetableBank::get();
+    constexpr double twoPi = 2.0 * 3.14159265358979323846;
+    const double angles[] = { 0.0, 1.0e-12, 0.7, 2.0, 3.14159, 4.5, twoPi - 1.0e-9, std::nextafter (twoPi, 0.0),
+                              6.0, 0.3, 5.9, 1.1, -0.5, twoPi + 0.25, 3.0 * twoPi + 1.0, 2.5 };
+    constexpr int count = (int) std::size (angles);
+    const double weight = 0.8125;
+
+    struct Case
+    {
+        int family;
+        float position;
+        double normFreq;
+    };
+    const Case cases[] = {
+        { 0, 0.0f, 0.001 },   // one frame, one level
+        { 0, 0.4f, 0.001 },   // two frames
+        { 3, 1.0f, 0.0068 },  // one frame, two levels
+        { 5, 0.37f, 0.0069 }, // both blends
+        { 11, 0.9f, 0.02 },
+        { WavetableBank::kPulseFamily, 0.6f, 0.003 },
+        { WavetableBank::kSyncFamily, 0.8f, 0.003 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto plan = WavetableBank::plan (c.position, c.normFreq, 0.5465, c.family == WavetableBank::kPulseFamily,
+                                               c.family == WavetableBank::kSyncFamily);
+        for (int n = 1; n <= count; ++n)
+        {
+            double out[count];
+            std::fill (std::begin (out), std::end (out), 0.25);
+            bank.addSamples (c.family, plan, angles, weight, out, n);
+            for (int j = 0; j < n; ++j)
+                ASSERT_EQ (out[j], 0.25 + weight * bank.sample (c.family, plan, angles[j] * (1.0 / twoPi)))
+                    << "family " << c.family << ", " << n << " copies, copy " << j;
+        }
     }
 }
 
