@@ -148,8 +148,15 @@ template <typename Shape, std::size_t NumStages>
 }
 
 // The four lanes fill one AVX register where the processor has AVX2 and two SSE2 registers
-// elsewhere; the arithmetic, and so every bit of the result, is the same on both.
-__attribute__ ((target_clones ("avx2", "default")))
+// elsewhere; the arithmetic, and so every bit of the result, is the same on both. The choice is
+// made by the loader, before ThreadSanitizer's runtime is up, which that runtime does not survive:
+// its builds take the SSE2 code alone.
+#if defined(__SANITIZE_THREAD__)
+    #define MORVALA_LADDER_CLONES
+#else
+    #define MORVALA_LADDER_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#endif
+MORVALA_LADDER_CLONES
 void runLanes (CharacterFilter* const* filters, const CharacterFilter::Lane* lanes, int count, int type,
                double* outputs) noexcept
 {
