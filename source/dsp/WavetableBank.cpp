@@ -63,6 +63,20 @@ double closedForm (int family, double x, int j)
     }
 }
 
+// floor and ceil into an int, the same for every value an int holds: baseline x86-64 has no
+// rounding instruction, and the library's longer sequence was a good part of the Sync read.
+int floorToInt (double y)
+{
+    const int t = (int) y;
+    return t - (y < t ? 1 : 0);
+}
+
+int ceilToInt (double y)
+{
+    const int t = (int) y;
+    return t + (y > t ? 1 : 0);
+}
+
 bool hasClosedForm (int family)
 {
     return family == 0 || family == 1 || family == 9;
@@ -320,6 +334,12 @@ WavetableReadPlan WavetableBank::plan (float position, double normFreq, double l
     WavetableReadPlan p;
     planFrames (p, position);
     planLevels (p, normFreq, limit);
+    planShapes (p, position, normFreq, pulse, sync);
+    return p;
+}
+
+void WavetableBank::planShapes (WavetableReadPlan& p, float position, double normFreq, bool pulse, bool sync) noexcept
+{
     const float pos = std::clamp (position, 0.0f, 1.0f);
 
     if (pulse)
@@ -342,7 +362,6 @@ WavetableReadPlan WavetableBank::plan (float position, double normFreq, double l
         const double variance = ((cube + 1.0) / 6.0 + std::floor (r) / 3.0) / r - p.syncDc * p.syncDc;
         p.syncGain = std::min (2.0 / (std::abs (p.syncDc) + 1.0), kSineRms / std::sqrt (std::max (variance, 1.0e-9)));
     }
-    return p;
 }
 
 void WavetableBank::planFrames (WavetableReadPlan& p, float position) noexcept
@@ -444,20 +463,31 @@ void WavetableBank::buildStepResidual()
         const double t = -kStepHalfWidth + i * dt;
         stepResidualTable[(size_t) i] = step[(size_t) i] / step[(size_t) points] - (t >= 0.0 ? 1.0 : 0.0);
     }
+
+    constexpr int centre = kStepHalfWidth * kStepResolution;
+    stepResidualPairs.resize (2 * (size_t) points, 0.0);
+    for (int i = 0; i < points; ++i)
+    {
+        stepResidualPairs[2 * (size_t) i] = stepResidualTable[(size_t) i];
+        stepResidualPairs[2 * (size_t) i + 1] = stepResidualTable[(size_t) i + 1] + (i + 1 == centre ? 1.0 : 0.0);
+    }
 }
 
 double WavetableBank::stepResidual (double d) const noexcept
 {
-    const double position = (d + kStepHalfWidth) * kStepResolution;
+    return residualAt (d);
+}
+
+inline double WavetableBank::residualAt (double d) const noexcept
+{
     constexpr int centre = kStepHalfWidth * kStepResolution; // the point at the step itself
+    const double position = (d + kStepHalfWidth) * kStepResolution;
     if (position <= 0.0 || position >= 2.0 * centre)
         return 0.0;
     const int i = (int) position;
     const double fraction = position - i;
-    const double a = stepResidualTable[(size_t) i];
-    // Just before the step the plain step is still 0: the point at the step is taken from below.
-    const double b = stepResidualTable[(size_t) i + 1] + (i + 1 == centre ? 1.0 : 0.0);
-    return a + (b - a) * fraction;
+    const double* pair = stepResidualPairs.data() + 2 * (size_t) i;
+    return pair[0] + (pair[1] - pair[0]) * fraction;
 }
 
 double WavetableBank::syncSample (const WavetableReadPlan& p, double x) const noexcept
@@ -474,17 +504,18 @@ double WavetableBank::syncSample (const WavetableReadPlan& p, double x) const no
     // the master's reset at each cycle start (from the slave's last value down to -1) and the
     // slave's own wraps inside each cycle (from +1 down to -1).
     const double span = kStepHalfWidth * f;
-    const int firstCycle = (int) std::floor (x - span);
-    const int lastCycle = (int) std::floor (x + span);
-    const int innerWraps = (int) std::ceil (r) - 1;
+    const double resetSize = -2.0 * p.wrapFrac;
+    const int firstCycle = floorToInt (x - span);
+    const int lastCycle = floorToInt (x + span);
+    const int innerWraps = ceilToInt (r) - 1;
     for (int m = firstCycle; m <= lastCycle; ++m)
     {
-        e += -2.0 * p.wrapFrac * stepResidual ((x - m) / f);
+        e += resetSize * residualAt ((x - m) / f);
 
-        const int fromWrap = std::max (1, (int) std::ceil ((x - span - m) * r));
-        const int toWrap = std::min (innerWraps, (int) std::floor ((x + span - m) * r));
+        const int fromWrap = std::max (1, ceilToInt ((x - span - m) * r));
+        const int toWrap = std::min (innerWraps, floorToInt ((x + span - m) * r));
         for (int k = fromWrap; k <= toWrap; ++k)
-            e += -2.0 * stepResidual ((x - m - k / r) / f);
+            e += -2.0 * residualAt ((x - m - k / r) / f);
     }
 
     return (e - p.syncDc) * p.syncGain;

@@ -50,6 +50,10 @@ public:
     static void planFrames (WavetableReadPlan& p, float position) noexcept;
     static void planLevels (WavetableReadPlan& p, double normFreq, double limit) noexcept;
 
+    // The part of plan() that shapes Pulse (from the position) and Sync (from the position and
+    // the frequency); a plan whose levels still hold needs only this and planFrames.
+    static void planShapes (WavetableReadPlan& p, float position, double normFreq, bool pulse, bool sync) noexcept;
+
     // The frequencies strictly between lowest and highest for which planLevels gives p's levels,
     // level mix and Nyquist gain again, kept a little inside the true range so that rounding can
     // never cross it. Empty (lowest above highest) while p blends two levels or fades out.
@@ -107,10 +111,17 @@ public:
                 out[j] += weight * 0.0;
             return;
         }
-        if (family == kSyncFamily || family == kPulseFamily)
+        if (family == kSyncFamily)
         {
             for (int j = 0; j < count; ++j)
                 out[j] += weight * sample (family, plan, angles[j] * kCyclesPerRadian);
+            return;
+        }
+        if (family == kPulseFamily)
+        {
+            const WavetablePulseReads reads { level (kSawFrame, plan.level0), level (kSawFrame, plan.level1), plan.levelMix, g,
+                                              plan.pulseWidth, plan.pulseGain, weight };
+            reads.add (angles, out, count);
             return;
         }
 
@@ -152,6 +163,11 @@ private:
 
     static constexpr int kStepResolution = 128; // table points per sample
     std::vector<double> stepResidualTable;
+    // Each table point beside the next one as the step's read takes it (the point at the step
+    // from below), so a read finds both in one place and needs no test for the step.
+    std::vector<double> stepResidualPairs;
+
+    double residualAt (double samplesSinceStep) const noexcept;
 
     static void split (double phase, int& index, float& fraction) noexcept
     {

@@ -74,11 +74,11 @@ public:
             const bool sync = weights[WavetableBank::kSyncFamily + 1] > kWeightFloor;
             // A steady note at a steady position reads with the same plan sample after sample. A
             // moving position only moves the frames, and a drifting pitch only the levels, and
-            // those only while it nears the next level; Pulse and Sync take both into their shape.
+            // those only while it nears the next level; Pulse and Sync take both into their shape,
+            // which is made again without the levels' logarithm.
             const bool positionMoved = planPosition != plannedPosition;
             const bool frequencyMoved = normFreq != plannedFrequency;
-            if (! planValid || pulse != plannedPulse || sync != plannedSync || ((pulse || sync) && positionMoved)
-                || (sync && frequencyMoved))
+            if (! planValid || pulse != plannedPulse || sync != plannedSync)
             {
                 plan = WavetableBank::plan (planPosition, normFreq, partialLimit, pulse, sync);
                 steadyRangeKnown = false; // found when the frequency alone moves, not for every new plan
@@ -107,6 +107,8 @@ public:
                     steadyRangeKnown = true;
                     plannedFrequency = normFreq;
                 }
+                if (((pulse || sync) && positionMoved) || (sync && frequencyMoved))
+                    WavetableBank::planShapes (plan, planPosition, normFreq, pulse, sync);
             }
         }
     }

@@ -211,6 +211,8 @@ TEST (WavetableBank, ReadingManyCopiesAtOnceGivesEachCopysOwnSample)
         { 5, 0.37f, 0.0069 }, // both blends
         { 11, 0.9f, 0.02 },
         { WavetableBank::kPulseFamily, 0.6f, 0.003 },
+        { WavetableBank::kPulseFamily, 0.3f, 0.004 }, // two levels
+        { WavetableBank::kPulseFamily, 1.0f, 0.47 },  // narrowest, fading out near Nyquist
         { WavetableBank::kSyncFamily, 0.8f, 0.003 },
     };
     for (const auto& c : cases)
@@ -225,6 +227,50 @@ TEST (WavetableBank, ReadingManyCopiesAtOnceGivesEachCopysOwnSample)
             for (int j = 0; j < n; ++j)
                 ASSERT_EQ (out[j], 0.25 + weight * bank.sample (c.family, plan, angles[j] * (1.0 / twoPi)))
                     << "family " << c.family << ", " << n << " copies, copy " << j;
+        }
+    }
+}
+
+TEST (WavetableReadState, KeptPlanMatchesAFreshPlanWhilePositionAndPitchMove)
+{
+    // The reader renews only the parts of its plan whose inputs moved; every field must stay what
+    // a fresh plan gives, for the shapes formed at read time as for the stored ones.
+    constexpr double rate = 48000.0;
+    struct Case
+    {
+        int table;
+        bool positionMoves;
+        bool pitchMoves;
+    };
+    const Case cases[] = {
+        { 8, true, false }, { 8, false, true }, { 8, true, true },
+        { 9, true, false }, { 9, false, true }, { 9, true, true },
+        { 4, true, true },
+    };
+    for (const auto& c : cases)
+    {
+        WavetableReadState state;
+        state.restart (c.table, 0.2f);
+        const bool pulse = c.table == WavetableBank::kPulseFamily + 1;
+        const bool sync = c.table == WavetableBank::kSyncFamily + 1;
+        double normFreq = 0.0004;
+        for (int i = 0; i < 6000; ++i)
+        {
+            const float position = c.positionMoves ? (i / 1500 % 2 == 0 ? 0.9f : 0.1f) : 0.2f;
+            if (c.pitchMoves)
+                normFreq = i < 3000 ? normFreq * 1.0024 : normFreq / 1.0017; // up past 0.49, then back down
+            state.prepare (c.table, position, rate, normFreq);
+
+            const auto fresh = WavetableBank::plan ((float) state.smoothedPosition, normFreq, state.partialLimit, pulse, sync);
+            const auto& kept = state.plan;
+            const bool same = kept.frame0 == fresh.frame0 && kept.frame1 == fresh.frame1 && kept.level0 == fresh.level0
+                           && kept.level1 == fresh.level1 && kept.frameFrac == fresh.frameFrac && kept.levelMix == fresh.levelMix
+                           && kept.nyquistGain == fresh.nyquistGain && kept.pulseWidth == fresh.pulseWidth
+                           && kept.pulseGain == fresh.pulseGain && kept.syncRatio == fresh.syncRatio
+                           && kept.normFreq == fresh.normFreq && kept.wrapFrac == fresh.wrapFrac && kept.syncDc == fresh.syncDc
+                           && kept.syncGain == fresh.syncGain;
+            ASSERT_TRUE (same) << kTableNames[c.table] << ", sample " << i << ", position moves " << c.positionMoves
+                               << ", pitch moves " << c.pitchMoves;
         }
     }
 }
