@@ -525,6 +525,8 @@ void SynthVoice::updateSampleSettings()
 {
     current.drift = clamp01 (drift + modulation.drift);
     current.unison = clamp01 (unison + modulation.unison);
+    if (current.unison != unisonShares.madeFor)
+        updateUnisonShares (current.unison);
 
     // Most patches modulate no pitch: then the ratios are 1 without a call.
     const float octaveModulation = modulation.globalOctave;
@@ -542,6 +544,23 @@ void SynthVoice::updateSampleSettings()
                                   : pitchModulationRatio (globalOctave, osc.coarse, osc.fine, (float) octaveSum,
                                                           coarseSum, fineSum);
     }
+}
+
+void SynthVoice::updateUnisonShares (float u)
+{
+    auto& shares = unisonShares;
+    shares.madeFor = u;
+    shares.norm = 1.0;
+    shares.copyGain = 0.0;
+    if (u > 0.001f)
+    {
+        const double amount = std::min (u, 1.0f);
+        const double heard = amount >= 0.05 ? amount : 0.0;
+        shares.norm = 1.0 / std::sqrt (1.0 + 2.0 * heard * heard);
+        shares.copyGain = heard > 0.0 ? amount * shares.norm : 0.0;
+    }
+    for (int c = 0; c < 2; ++c)
+        shares.ratios[c] = std::exp2 (unisonDetune[c] * kUnisonCents * u / 1200.0);
 }
 
 void SynthVoice::stepPhaseRandom()
@@ -643,19 +662,8 @@ const SynthVoice::FatGains& SynthVoice::fatGains (int k)
 double SynthVoice::generateOscillator()
 {
     const float u = current.unison;
-    if (u != unisonGainsFor)
-    {
-        unisonGainsFor = u;
-        unisonNorm = 1.0;
-        unisonCopyGain = 0.0;
-        if (u > 0.001f)
-        {
-            const double amount = std::min (u, 1.0f);
-            const double heard = amount >= 0.05 ? amount : 0.0;
-            unisonNorm = 1.0 / std::sqrt (1.0 + 2.0 * heard * heard);
-            unisonCopyGain = heard > 0.0 ? amount * unisonNorm : 0.0;
-        }
-    }
+    const double unisonNorm = unisonShares.norm;
+    const double unisonCopyGain = unisonShares.copyGain;
     const bool unisonSpreads = u > 0.001f;
     const bool unisonSounds = unisonSpreads && unisonCopyGain > 0.0;
 
@@ -721,13 +729,7 @@ double SynthVoice::generateOscillator()
 void SynthVoice::advancePhases()
 {
     const float u = current.unison;
-    if (u != unisonRatiosFor)
-    {
-        unisonRatiosFor = u;
-        for (int c = 0; c < 2; ++c)
-            unisonRatios[c] = std::exp2 (unisonDetune[c] * kUnisonCents * u / 1200.0);
-    }
-    const double* unisonStep = unisonRatios;
+    const double* unisonStep = unisonShares.ratios;
 
     double step[kNumOscillators];
     for (int k = 0; k < kNumOscillators; ++k)

@@ -195,6 +195,7 @@ private:
     void stepPhaseRandom();
     void stepDrift (float driftAmount);
     void updateSampleSettings();
+    void updateUnisonShares (float unisonAmount);
     static constexpr int kMaxCopies = 1 + kNumFatCopies + 2; // main, Fat, unison
     void readCopies (int k, const double* angles, double (&values)[kMaxCopies], int count) const;
     const FatGains& fatGains (int k); // remakes the oscillator's cached gains for its Fat amount
@@ -294,18 +295,21 @@ private:
     double fatLead[kNumOscillators][kNumFatCopies] {};
     bool unisonFollowsMain[kNumOscillators] {};
     double unisonLead[kNumOscillators][2] {};
-    // The unison copies' frequency ratios, for the unison amount they were made for.
-    float unisonRatiosFor = -1.0f;
-    double unisonRatios[2] { 1.0, 1.0 };
+    // What the unison amount makes of the copies: the level of the stack, each copy's gain and
+    // their frequency ratios, kept for the amount they were made for.
+    struct UnisonShares
+    {
+        float madeFor = -1.0f;
+        double norm = 1.0, copyGain = 0.0;
+        double ratios[2] { 1.0, 1.0 };
+    };
+    UnisonShares unisonShares;
     PlanDetune planDetune[kNumOscillators];
     float fatRatiosFor[kNumOscillators] { -1.0f, -1.0f, -1.0f };
     double fatRatios[kNumOscillators][kNumFatCopies] {};
 
-    // fatGains and the unison gains only change with their setting: kept for the value they were
-    // made for.
+    // fatGains only change with the Fat setting: kept for the value they were made for.
     FatGains fatGainCache[kNumOscillators];
-    float unisonGainsFor = -1.0f;
-    double unisonNorm = 1.0, unisonCopyGain = 0.0;
     float noiseHighpassFor = -1.0f;
     double noiseHighpassCoefficient = 0.0;
 };
