@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 // The vector helpers below are always inlined into runLanes (see FastMathLanes.h).
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -21,17 +22,15 @@ constexpr int kNewtonIterations = 5;
 constexpr double kNewtonStepLimit = 4.0;
 constexpr double kSecondOrderReach = 4.0e-3; // a Newton step this small finishes along the curvatures
 
-static_assert (sizeof (fastmath::Lanes) == CharacterFilter::kMaxLanes * sizeof (double), "one vector lane per filter");
-using fastmath::Lanes;
-using fastmath::LaneBits;
 using fastmath::splat;
 
 struct TanhShape
 {
     // Returns S(v) and writes S'(v) and S''(v).
-    [[gnu::always_inline]] static Lanes apply (Lanes v, Lanes& slope, Lanes& curvature) noexcept
+    template <typename V>
+    [[gnu::always_inline]] static V apply (V v, V& slope, V& curvature) noexcept
     {
-        const Lanes s = fastmath::tanh (v);
+        const V s = fastmath::tanh (v);
         slope = 1.0 - s * s;
         curvature = -2.0 * s * slope;
         return s;
@@ -40,164 +39,295 @@ struct TanhShape
 
 struct DiodeShape
 {
-    [[gnu::always_inline]] static Lanes apply (Lanes v, Lanes& slope, Lanes& curvature) noexcept
+    template <typename V>
+    [[gnu::always_inline]] static V apply (V v, V& slope, V& curvature) noexcept
     {
-        const Lanes denominator = 1.0 + fastmath::abs (v);
+        const V denominator = 1.0 + fastmath::abs (v);
         slope = 1.0 / (denominator * denominator);
-        curvature = (v < 0.0 ? splat (2.0) : splat (-2.0)) * slope / denominator;
+        curvature = (v < 0.0 ? splat<V> (2.0) : splat<V> (-2.0)) * slope / denominator;
         return v / denominator;
     }
 };
 
-[[gnu::always_inline]] inline bool allOf (LaneBits mask) noexcept
+template <typename Bits>
+[[gnu::always_inline]] inline bool allOf (Bits mask) noexcept
 {
-    return (mask[0] & mask[1] & mask[2] & mask[3]) != 0;
+    std::int64_t all = -1;
+    for (std::size_t lane = 0; lane < sizeof (Bits) / sizeof (std::int64_t); ++lane)
+        all &= mask[lane];
+    return all != 0;
 }
 
-// One sub-sample of every lane: solves each loop for its input u by Newton's method and moves the
-// integrators on. e is the driven input, k the loop gain, g the stage coefficient. Lanes past
-// count carry zeros and are not written back. Returns the output stage's values.
-template <typename Shape, std::size_t NumStages>
-[[gnu::always_inline]] inline Lanes runSubSample (CharacterFilter* const* filters, int count, Lanes e, Lanes k, Lanes g,
-                    std::size_t outputStage) noexcept
+// The state of one vector's filters, a vector per field, lane n holding the vector's filter n.
+template <typename V>
+struct VectorState
 {
-    Lanes integrators[NumStages] {};
-    Lanes lastStage {};
-    Lanes earlierStage {};
-    Lanes earliestStage {};
-    LaneBits settled {};
-    for (int lane = 0; lane < CharacterFilter::kMaxLanes; ++lane)
+    V stages[4];
+    V previousInput, lastStage, earlierStage, earliestStage;
+};
+
+template <typename V>
+[[gnu::always_inline]] inline VectorState<V> loadState (CharacterFilter* const* filters, int first, int count) noexcept
+{
+    VectorState<V> s {};
+    for (int lane = 0; lane < fastmath::laneCount<V> && first + lane < count; ++lane)
     {
-        if (lane >= count)
-        {
-            settled[lane] = -1;
-            continue;
-        }
-        const auto& filter = *filters[lane];
-        for (std::size_t i = 0; i < NumStages; ++i)
-            integrators[i][lane] = filter.stages[i];
-        lastStage[lane] = filter.lastStageOutput;
-        earlierStage[lane] = filter.earlierStageOutput;
-        earliestStage[lane] = filter.earliestStageOutput;
+        const auto& f = *filters[first + lane];
+        for (std::size_t i = 0; i < 4; ++i)
+            s.stages[i][lane] = f.stages[i];
+        s.previousInput[lane] = f.previousInput;
+        s.lastStage[lane] = f.lastStageOutput;
+        s.earlierStage[lane] = f.earlierStageOutput;
+        s.earliestStage[lane] = f.earliestStageOutput;
     }
+    return s;
+}
+
+template <typename V>
+[[gnu::always_inline]] inline void storeState (const VectorState<V>& s, CharacterFilter* const* filters, int first,
+                                               int count) noexcept
+{
+    for (int lane = 0; lane < fastmath::laneCount<V> && first + lane < count; ++lane)
+    {
+        auto& f = *filters[first + lane];
+        for (std::size_t i = 0; i < 4; ++i)
+            f.stages[i] = s.stages[i][lane];
+        f.previousInput = s.previousInput[lane];
+        f.lastStageOutput = s.lastStage[lane];
+        f.earlierStageOutput = s.earlierStage[lane];
+        f.earliestStageOutput = s.earliestStage[lane];
+    }
+}
+
+// One sub-sample of NumVectors vectors of filters: solves each loop for its input u by Newton's
+// method and moves the integrators on. e is the driven input, k the loop gain, g the stage
+// coefficient; active marks the lanes that hold a filter. Writes the output stage's values to y.
+// The vectors go through every step together, so the processor overlaps their long chains of
+// dependent operations.
+template <typename Shape, std::size_t NumStages, std::size_t NumVectors, typename V>
+[[gnu::always_inline]] inline void runSubSample (VectorState<V>* state, const fastmath::BitsOf<V>* active, const V* e,
+                                                 const V* k, const V* g, std::size_t outputStage, V* y) noexcept
+{
+    using Bits = fastmath::BitsOf<V>;
 
     // The first guess carries the last stage on along the parabola through its last three values.
-    Lanes u = e - k * (3.0 * (lastStage - earlierStage) + earliestStage);
-    Lanes result[NumStages] {};
+    V u[NumVectors];
+    Bits settled[NumVectors];
+    for (std::size_t v = 0; v < NumVectors; ++v)
+    {
+        const auto& s = state[v];
+        u[v] = e[v] - k[v] * (3.0 * (s.lastStage - s.earlierStage) + s.earliestStage);
+        settled[v] = ~active[v];
+    }
+
+    V result[NumVectors][NumStages] {};
     for (int iteration = 0;; ++iteration)
     {
         // The stage chain for u, without touching the integrators: every stage output with its
         // first and second derivative by u.
-        Lanes outputs[NumStages];
-        Lanes slopes[NumStages];
-        Lanes curvatures[NumStages];
-        Lanes v = u;
-        Lanes slope = splat (1.0);
-        Lanes curvature {};
+        V outputs[NumVectors][NumStages];
+        V slopes[NumVectors][NumStages];
+        V curvatures[NumVectors][NumStages];
+        V x[NumVectors];
+        V slope[NumVectors];
+        V curvature[NumVectors];
+        for (std::size_t v = 0; v < NumVectors; ++v)
+        {
+            x[v] = u[v];
+            slope[v] = splat<V> (1.0);
+            curvature[v] = splat<V> (0.0);
+        }
         for (std::size_t i = 0; i < NumStages; ++i)
         {
-            Lanes shapeSlope;
-            Lanes shapeCurvature;
-            const Lanes shaped = Shape::apply (v, shapeSlope, shapeCurvature);
-            v = g * shaped + (1.0 - g) * integrators[i];
-            curvature = g * (shapeCurvature * slope * slope + shapeSlope * curvature);
-            slope *= g * shapeSlope;
-            outputs[i] = v;
-            slopes[i] = slope;
-            curvatures[i] = curvature;
+            for (std::size_t v = 0; v < NumVectors; ++v)
+            {
+                V shapeSlope;
+                V shapeCurvature;
+                const V shaped = Shape::apply (x[v], shapeSlope, shapeCurvature);
+                x[v] = g[v] * shaped + (1.0 - g[v]) * state[v].stages[i];
+                curvature[v] = g[v] * (shapeCurvature * slope[v] * slope[v] + shapeSlope * curvature[v]);
+                slope[v] *= g[v] * shapeSlope;
+                outputs[v][i] = x[v];
+                slopes[v][i] = slope[v];
+                curvatures[v][i] = curvature[v];
+            }
         }
 
-        const Lanes residual = k * outputs[NumStages - 1] + u - e;
-        const Lanes loopSlope = k * slopes[NumStages - 1] + 1.0;
-        const Lanes newtonStep = -residual / loopSlope;
+        bool allSettled = true;
+        V newtonStep[NumVectors];
+        for (std::size_t v = 0; v < NumVectors; ++v)
+        {
+            const V residual = k[v] * outputs[v][NumStages - 1] + u[v] - e[v];
+            const V loopSlope = k[v] * slopes[v][NumStages - 1] + 1.0;
+            newtonStep[v] = -residual / loopSlope;
 
-        // Close enough for the loop and the stages to be taken to second order along their slopes
-        // and curvatures: what is left is of the order of the step cubed, far below anything
-        // audible, and saves evaluating the chain again.
-        const LaneBits close = fastmath::abs (newtonStep) <= kSecondOrderReach;
-        const LaneBits finishing = close & ~settled;
-        const Lanes step = -residual / (loopSlope + 0.5 * k * curvatures[NumStages - 1] * newtonStep);
-        for (std::size_t i = 0; i < NumStages; ++i)
-            result[i] = finishing ? outputs[i] + step * (slopes[i] + 0.5 * step * curvatures[i]) : result[i];
-        settled |= close;
-        if (allOf (settled))
+            // Close enough for the loop and the stages to be taken to second order along their
+            // slopes and curvatures: what is left is of the order of the step cubed, far below
+            // anything audible, and saves evaluating the chain again.
+            const Bits close = fastmath::abs (newtonStep[v]) <= kSecondOrderReach;
+            const Bits finishing = close & ~settled[v];
+            const V step = -residual / (loopSlope + 0.5 * k[v] * curvatures[v][NumStages - 1] * newtonStep[v]);
+            for (std::size_t i = 0; i < NumStages; ++i)
+                result[v][i] = finishing ? outputs[v][i] + step * (slopes[v][i] + 0.5 * step * curvatures[v][i])
+                                         : result[v][i];
+            settled[v] |= close;
+            allSettled = allSettled && allOf (settled[v]);
+        }
+        if (allSettled)
             break;
 
         if (iteration == kNewtonIterations)
         {
             // Still far off after every step: keep the last evaluation.
-            for (std::size_t i = 0; i < NumStages; ++i)
-                result[i] = settled ? result[i] : outputs[i];
+            for (std::size_t v = 0; v < NumVectors; ++v)
+                for (std::size_t i = 0; i < NumStages; ++i)
+                    result[v][i] = settled[v] ? result[v][i] : outputs[v][i];
             break;
         }
-        const Lanes limited = newtonStep < -kNewtonStepLimit ? splat (-kNewtonStepLimit)
-                                                              : (newtonStep > kNewtonStepLimit ? splat (kNewtonStepLimit) : newtonStep);
-        u = settled ? u : u + limited;
+        for (std::size_t v = 0; v < NumVectors; ++v)
+        {
+            const V limited = newtonStep[v] < -kNewtonStepLimit
+                                  ? splat<V> (-kNewtonStepLimit)
+                                  : (newtonStep[v] > kNewtonStepLimit ? splat<V> (kNewtonStepLimit) : newtonStep[v]);
+            u[v] = settled[v] ? u[v] : u[v] + limited;
+        }
     }
 
-    for (int lane = 0; lane < count; ++lane)
+    for (std::size_t v = 0; v < NumVectors; ++v)
     {
-        auto& filter = *filters[lane];
+        auto& s = state[v];
         for (std::size_t i = 0; i < NumStages; ++i)
-            filter.stages[i] = 2.0 * result[i][lane] - filter.stages[i];
-        filter.earliestStageOutput = filter.earlierStageOutput;
-        filter.earlierStageOutput = filter.lastStageOutput;
-        filter.lastStageOutput = result[NumStages - 1][lane];
+            s.stages[i] = 2.0 * result[v][i] - s.stages[i];
+        s.earliestStage = s.earlierStage;
+        s.earlierStage = s.lastStage;
+        s.lastStage = result[v][NumStages - 1];
+        y[v] = result[v][outputStage - 1];
     }
-    return result[outputStage - 1];
 }
 
-// The four lanes fill one AVX register where the processor has AVX2 and two SSE2 registers
-// elsewhere; the arithmetic, and so every bit of the result, is the same on both. The choice is
-// made by the loader, before ThreadSanitizer's runtime is up, which that runtime does not survive:
-// its builds take the SSE2 code alone.
-#if defined(__SANITIZE_THREAD__)
-    #define MORVALA_LADDER_CLONES
-#else
-    #define MORVALA_LADDER_CLONES __attribute__ ((target_clones ("avx2", "default")))
-#endif
-MORVALA_LADDER_CLONES
-void runLanes (CharacterFilter* const* filters, const CharacterFilter::Lane* lanes, int count, int type,
-               double* outputs) noexcept
+// One sample of count (at most NumVectors vectors' worth) filters of one model.
+template <std::size_t NumVectors, typename V>
+[[gnu::always_inline]] inline void runVectors (CharacterFilter* const* filters, const CharacterFilter::Lane* lanes,
+                                               int count, int type, double* outputs) noexcept
 {
+    constexpr int kWidth = fastmath::laneCount<V>;
     const bool diode = type == CharacterFilter::kDiode18;
     const std::size_t outputStage = type == CharacterFilter::kLadder12 ? 2 : (diode ? 3 : 4);
 
-    Lanes inputGain {};
-    Lanes loopGain {};
-    Lanes g {};
-    for (int lane = 0; lane < count; ++lane)
+    VectorState<V> state[NumVectors];
+    fastmath::BitsOf<V> active[NumVectors];
+    V input[NumVectors], inputGain[NumVectors], loopGain[NumVectors], g[NumVectors];
+    for (std::size_t v = 0; v < NumVectors; ++v)
     {
-        const auto& l = lanes[lane];
-        inputGain[lane] = 1.0 + kDriveGain * l.drive;
-        loopGain[lane] = (1.0 + kFeedbackBoost * l.feedback) * std::clamp (l.resonance, 0.0, 1.5)
-                         * (diode ? kDiodeFeedbackScale : kLadderFeedbackScale);
-        g[lane] = filters[lane]->stageCoefficient;
+        const int first = (int) v * kWidth;
+        state[v] = loadState<V> (filters, first, count);
+        for (int lane = 0; lane < kWidth; ++lane)
+        {
+            // Lanes without a filter run on a resting one with no gain, and are not written back.
+            const bool used = first + lane < count;
+            const CharacterFilter::Lane l = used ? lanes[first + lane] : CharacterFilter::Lane {};
+            active[v][lane] = used ? -1 : 0;
+            input[v][lane] = l.input;
+            inputGain[v][lane] = 1.0 + kDriveGain * l.drive;
+            loopGain[v][lane] = (1.0 + kFeedbackBoost * l.feedback) * std::clamp (l.resonance, 0.0, 1.5)
+                                * (diode ? kDiodeFeedbackScale : kLadderFeedbackScale);
+            g[v][lane] = used ? filters[first + lane]->stageCoefficient : 0.0;
+        }
     }
 
     // Linear interpolation up to twice the rate, then the mean of the two sub-sample outputs.
-    Lanes sum {};
+    V sum[NumVectors];
+    for (std::size_t v = 0; v < NumVectors; ++v)
+        sum[v] = splat<V> (0.0);
     for (int sub = 0; sub < 2; ++sub)
     {
-        Lanes e {};
-        for (int lane = 0; lane < count; ++lane)
-        {
-            const double input = lanes[lane].input;
-            const double subInput = sub == 0 ? 0.5 * (filters[lane]->previousInput + input) : input;
-            e[lane] = subInput * inputGain[lane];
-        }
-        const Lanes y = diode ? runSubSample<DiodeShape, 3> (filters, count, e, loopGain, g, outputStage)
-                              : runSubSample<TanhShape, 4> (filters, count, e, loopGain, g, outputStage);
-        sum += 0.5 * y;
+        V e[NumVectors];
+        for (std::size_t v = 0; v < NumVectors; ++v)
+            e[v] = (sub == 0 ? 0.5 * (state[v].previousInput + input[v]) : input[v]) * inputGain[v];
+        V y[NumVectors];
+        if (diode)
+            runSubSample<DiodeShape, 3, NumVectors> (state, active, e, loopGain, g, outputStage, y);
+        else
+            runSubSample<TanhShape, 4, NumVectors> (state, active, e, loopGain, g, outputStage, y);
+        for (std::size_t v = 0; v < NumVectors; ++v)
+            sum[v] += 0.5 * y[v];
     }
 
-    for (int lane = 0; lane < count; ++lane)
+    for (std::size_t v = 0; v < NumVectors; ++v)
     {
-        filters[lane]->previousInput = lanes[lane].input;
+        const int first = (int) v * kWidth;
+        state[v].previousInput = input[v];
+        storeState (state[v], filters, first, count);
         // Resonance thins the pass band and drive raises the stage level; both are given back here.
-        outputs[lane] = sum[lane] * (1.0 + 0.5 * loopGain[lane]) / std::sqrt (inputGain[lane]);
+        for (int lane = 0; lane < kWidth && first + lane < count; ++lane)
+            outputs[first + lane] = sum[v][lane] * (1.0 + 0.5 * loopGain[v][lane]) / std::sqrt (inputGain[v][lane]);
     }
 }
+
+// All the filters of one call in as few vectors as hold them.
+template <typename V>
+[[gnu::always_inline]] inline void runAll (CharacterFilter* const* filters, const CharacterFilter::Lane* lanes, int count,
+                                           int type, double* outputs) noexcept
+{
+    constexpr int kWidth = fastmath::laneCount<V>;
+    constexpr int kMostVectors = CharacterFilter::kMaxLanes / kWidth;
+    static_assert (kMostVectors >= 1 && kMostVectors <= 4, "one case per vector count below");
+    switch ((count + kWidth - 1) / kWidth)
+    {
+        case 1: runVectors<1, V> (filters, lanes, count, type, outputs); break;
+        case 2: runVectors<std::min (2, kMostVectors), V> (filters, lanes, count, type, outputs); break;
+        case 3: runVectors<std::min (3, kMostVectors), V> (filters, lanes, count, type, outputs); break;
+        case 4: runVectors<std::min (4, kMostVectors), V> (filters, lanes, count, type, outputs); break;
+        default: break;
+    }
+}
+
+// The same arithmetic compiled three ways: eight lanes to a vector where the processor has
+// AVX-512, four on AVX2, and four in pairs of SSE2 registers elsewhere. Lane by lane the
+// operations are the same (no fused multiply-adds), so every bit of the result is too. The choice
+// is made once, when the library loads, rather than by the loader's function versions, which
+// ThreadSanitizer's runtime does not survive.
+using RunLanes = void (*) (CharacterFilter* const*, const CharacterFilter::Lane*, int, int, double*) noexcept;
+
+__attribute__ ((target ("avx512f"))) void runLanesAvx512 (CharacterFilter* const* filters,
+                                                          const CharacterFilter::Lane* lanes, int count, int type,
+                                                          double* outputs) noexcept
+{
+    runAll<fastmath::Lanes8> (filters, lanes, count, type, outputs);
+}
+
+__attribute__ ((target ("avx2"))) void runLanesAvx2 (CharacterFilter* const* filters, const CharacterFilter::Lane* lanes,
+                                                     int count, int type, double* outputs) noexcept
+{
+    runAll<fastmath::Lanes4> (filters, lanes, count, type, outputs);
+}
+
+void runLanesBaseline (CharacterFilter* const* filters, const CharacterFilter::Lane* lanes, int count, int type,
+                       double* outputs) noexcept
+{
+    runAll<fastmath::Lanes4> (filters, lanes, count, type, outputs);
+}
+
+RunLanes runLanesFor (CharacterFilter::VectorCode code) noexcept
+{
+    switch (code)
+    {
+        case CharacterFilter::VectorCode::avx512: return runLanesAvx512;
+        case CharacterFilter::VectorCode::avx2: return runLanesAvx2;
+        case CharacterFilter::VectorCode::baseline: break;
+    }
+    return runLanesBaseline;
+}
+
+CharacterFilter::VectorCode widestVectorCode() noexcept
+{
+    for (auto code : { CharacterFilter::VectorCode::avx512, CharacterFilter::VectorCode::avx2 })
+        if (CharacterFilter::runsOn (code))
+            return code;
+    return CharacterFilter::VectorCode::baseline;
+}
+
+const RunLanes runLanes = runLanesFor (widestVectorCode());
 } // namespace
 
 void CharacterFilter::clear() noexcept
@@ -249,4 +379,24 @@ void CharacterFilter::processLanes (CharacterFilter* const* filters, const Lane*
     for (int lane = 0; lane < count; ++lane)
         filters[lane]->enterSample (lanes[lane].input, lanes[lane].cutoff, lanes[lane].sampleRate, type);
     runLanes (filters, lanes, count, type, outputs);
+}
+
+bool CharacterFilter::runsOn (VectorCode code) noexcept
+{
+    __builtin_cpu_init(); // may run before any constructor, when the library loads
+    switch (code)
+    {
+        case VectorCode::avx512: return __builtin_cpu_supports ("avx512f");
+        case VectorCode::avx2: return __builtin_cpu_supports ("avx2");
+        case VectorCode::baseline: break;
+    }
+    return true;
+}
+
+void CharacterFilter::processLanesWith (VectorCode code, CharacterFilter* const* filters, const Lane* lanes,
+                                        int count, int type, double* outputs) noexcept
+{
+    for (int lane = 0; lane < count; ++lane)
+        filters[lane]->enterSample (lanes[lane].input, lanes[lane].cutoff, lanes[lane].sampleRate, type);
+    runLanesFor (code) (filters, lanes, count, type, outputs);
 }

@@ -26,7 +26,7 @@ struct CharacterFilter
     double stageCoefficient = 0.0;
 
     // At most this many filters of one model run side by side in processLanes.
-    static constexpr int kMaxLanes = 4;
+    static constexpr int kMaxLanes = 16;
 
     // One sample's input and settings for one filter.
     struct Lane
@@ -46,6 +46,13 @@ struct CharacterFilter
     // the lanes' long chains of dependent operations.
     static void processLanes (CharacterFilter* const* filters, const Lane* lanes, int count, int type,
                               double* outputs) noexcept;
+
+    // The instruction sets the lanes are compiled for; processLanes takes the widest this
+    // processor runs. All give the same bits, which processLanesWith lets a test confirm.
+    enum class VectorCode { baseline, avx2, avx512 };
+    static bool runsOn (VectorCode code) noexcept;
+    static void processLanesWith (VectorCode code, CharacterFilter* const* filters, const Lane* lanes, int count,
+                                  int type, double* outputs) noexcept;
 
 private:
     // Starts a sample: clears the stages when the model changes and updates the stage coefficient.

@@ -135,3 +135,63 @@ TEST (CharacterFilter, ChangingTypeOrClearingStartsFromRest)
         EXPECT_TRUE (same) << (clearInstead ? "cleared" : "type changed");
     }
 }
+
+// Filters run side by side give each filter the same output, to the bit, as the filter run alone
+// on the baseline code: whatever the group size and whichever instruction set carries the lanes.
+// The filters differ in input, cutoff, resonance, drive and feedback, and hard noise keeps the
+// Newton solve taking different numbers of steps in different lanes.
+TEST (CharacterFilter, FiltersRunSideBySideMatchFiltersRunAlone)
+{
+    constexpr int kFilters = CharacterFilter::kMaxLanes;
+    constexpr int kSamples = 3000;
+    std::mt19937 random (11);
+    std::uniform_real_distribution<double> uniform (-1.0, 1.0);
+    std::vector<CharacterFilter::Lane> lanes (static_cast<std::size_t> (kFilters * kSamples));
+    for (int f = 0; f < kFilters; ++f)
+        for (int n = 0; n < kSamples; ++n)
+            lanes[static_cast<std::size_t> (n * kFilters + f)] = { (1 + f % 3) * uniform (random), 200.0 + 900.0 * f,
+                                                                   0.1 * f, f % 2 == 0 ? 0.0 : 0.6, f % 4 == 0 ? 1.0 : 0.0,
+                                                                   kRate };
+
+    using Code = CharacterFilter::VectorCode;
+    for (const int type : kTypes)
+    {
+        // Each filter alone, on the baseline code.
+        std::vector<double> alone (lanes.size());
+        for (int f = 0; f < kFilters; ++f)
+        {
+            CharacterFilter filter;
+            CharacterFilter* self = &filter;
+            for (int n = 0; n < kSamples; ++n)
+            {
+                const auto i = static_cast<std::size_t> (n * kFilters + f);
+                CharacterFilter::processLanesWith (Code::baseline, &self, &lanes[i], 1, type, &alone[i]);
+            }
+        }
+
+        for (const Code code : { Code::baseline, Code::avx2, Code::avx512 })
+        {
+            if (! CharacterFilter::runsOn (code))
+                continue;
+            for (const int groupSize : { 3, 5, kFilters })
+            {
+                std::vector<CharacterFilter> filters (kFilters);
+                std::vector<double> together (lanes.size());
+                for (int n = 0; n < kSamples; ++n)
+                {
+                    for (int first = 0; first < kFilters; first += groupSize)
+                    {
+                        const int count = std::min (groupSize, kFilters - first);
+                        CharacterFilter* group[CharacterFilter::kMaxLanes];
+                        for (int l = 0; l < count; ++l)
+                            group[l] = &filters[static_cast<std::size_t> (first + l)];
+                        const auto i = static_cast<std::size_t> (n * kFilters + first);
+                        CharacterFilter::processLanesWith (code, group, &lanes[i], count, type, &together[i]);
+                    }
+                }
+                EXPECT_TRUE (together == alone) << "type " << type << ", code " << static_cast<int> (code)
+                                                << ", groups of " << groupSize;
+            }
+        }
+    }
+}
