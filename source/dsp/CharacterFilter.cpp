@@ -1,14 +1,14 @@
 #include "dsp/CharacterFilter.h"
 
+// The vector helpers are always inlined into the vector code below, so the note that wide vectors
+// are passed differently with and without AVX concerns no real call.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 #include "dsp/FastMathLanes.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
-
-// The vector helpers below are always inlined into runLanes (see FastMathLanes.h).
-#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace
 {
@@ -205,6 +205,44 @@ template <typename Shape, std::size_t NumStages, std::size_t NumVectors, typenam
     }
 }
 
+// The stage coefficients of one vector's filters, made again for those whose cutoff or rate moved
+// (a modulated cutoff moves every sample, and the tan is the costliest part).
+template <typename V>
+[[gnu::always_inline]] inline V updateCoefficients (CharacterFilter* const* filters, const CharacterFilter::Lane* lanes,
+                                                    int first, int count) noexcept
+{
+    V cutoff {}, rate {}, heldCutoff {}, heldRate {}, held {};
+    for (int lane = 0; lane < fastmath::laneCount<V> && first + lane < count; ++lane)
+    {
+        const auto& filter = *filters[first + lane];
+        cutoff[lane] = lanes[first + lane].cutoff;
+        rate[lane] = lanes[first + lane].sampleRate;
+        heldCutoff[lane] = filter.coefficientCutoff;
+        heldRate[lane] = filter.coefficientSampleRate;
+        held[lane] = filter.stageCoefficient;
+    }
+    const fastmath::BitsOf<V> stale = (cutoff != heldCutoff) | (rate != heldRate);
+    bool anyStale = false;
+    for (int lane = 0; lane < fastmath::laneCount<V>; ++lane)
+        anyStale = anyStale || stale[lane] != 0;
+    if (! anyStale)
+        return held;
+
+    const V ceiling = kMaximumCutoffRatio * rate;
+    const V g2 = fastmath::tanOfSmall (kPi * (ceiling < cutoff ? ceiling : cutoff) / (2.0 * rate));
+    const V fresh = g2 / (1.0 + g2);
+    for (int lane = 0; lane < fastmath::laneCount<V> && first + lane < count; ++lane)
+    {
+        if (stale[lane] == 0)
+            continue;
+        auto& filter = *filters[first + lane];
+        filter.stageCoefficient = fresh[lane];
+        filter.coefficientCutoff = cutoff[lane];
+        filter.coefficientSampleRate = rate[lane];
+    }
+    return stale ? fresh : held;
+}
+
 // One sample of count (at most NumVectors vectors' worth) filters of one model.
 template <std::size_t NumVectors, typename V>
 [[gnu::always_inline]] inline void runVectors (CharacterFilter* const* filters, const CharacterFilter::Lane* lanes,
@@ -231,8 +269,8 @@ template <std::size_t NumVectors, typename V>
             inputGain[v][lane] = 1.0 + kDriveGain * l.drive;
             loopGain[v][lane] = (1.0 + kFeedbackBoost * l.feedback) * std::clamp (l.resonance, 0.0, 1.5)
                                 * (diode ? kDiodeFeedbackScale : kLadderFeedbackScale);
-            g[v][lane] = used ? filters[first + lane]->stageCoefficient : 0.0;
         }
+        g[v] = updateCoefficients<V> (filters, lanes, first, count);
     }
 
     // Linear interpolation up to twice the rate, then the mean of the two sub-sample outputs.
@@ -341,26 +379,17 @@ void CharacterFilter::clear() noexcept
     activeType = -1;
 }
 
-void CharacterFilter::enterSample (double input, double cutoff, double sampleRate, int type) noexcept
+void CharacterFilter::enterModel (double input, int type) noexcept
 {
-    if (type != activeType)
-    {
-        for (auto& stage : stages)
-            stage = 0.0;
-        lastStageOutput = 0.0;
-        earlierStageOutput = 0.0;
+    if (type == activeType)
+        return;
+    for (auto& stage : stages)
+        stage = 0.0;
+    lastStageOutput = 0.0;
+    earlierStageOutput = 0.0;
     earliestStageOutput = 0.0;
-        activeType = type;
-        previousInput = input;
-    }
-
-    if (cutoff != coefficientCutoff || sampleRate != coefficientSampleRate)
-    {
-        const double g2 = fastmath::tanOfSmall (kPi * std::min (cutoff, kMaximumCutoffRatio * sampleRate) / (2.0 * sampleRate));
-        stageCoefficient = g2 / (1.0 + g2);
-        coefficientCutoff = cutoff;
-        coefficientSampleRate = sampleRate;
-    }
+    activeType = type;
+    previousInput = input;
 }
 
 double CharacterFilter::process (double input, double cutoff, double resonance, double drive, double feedback,
@@ -377,7 +406,7 @@ void CharacterFilter::processLanes (CharacterFilter* const* filters, const Lane*
                                     double* outputs) noexcept
 {
     for (int lane = 0; lane < count; ++lane)
-        filters[lane]->enterSample (lanes[lane].input, lanes[lane].cutoff, lanes[lane].sampleRate, type);
+        filters[lane]->enterModel (lanes[lane].input, type);
     runLanes (filters, lanes, count, type, outputs);
 }
 
@@ -397,6 +426,6 @@ void CharacterFilter::processLanesWith (VectorCode code, CharacterFilter* const*
                                         int count, int type, double* outputs) noexcept
 {
     for (int lane = 0; lane < count; ++lane)
-        filters[lane]->enterSample (lanes[lane].input, lanes[lane].cutoff, lanes[lane].sampleRate, type);
+        filters[lane]->enterModel (lanes[lane].input, type);
     runLanesFor (code) (filters, lanes, count, type, outputs);
 }

@@ -55,6 +55,6 @@ struct CharacterFilter
                                   int type, double* outputs) noexcept;
 
 private:
-    // Starts a sample: clears the stages when the model changes and updates the stage coefficient.
-    void enterSample (double input, double cutoff, double sampleRate, int type) noexcept;
+    // Starts a sample: clears the stages when the model changes.
+    void enterModel (double input, int type) noexcept;
 };

@@ -91,11 +91,13 @@ inline double sinOfAngle (double theta) noexcept
 }
 
 // tan for 0 <= x <= 1.45 (a filter's pi fc / rate up to 0.46 of the rate), within about 1e-14
-// relative: Taylor series of sin to x^19 and of cos to x^20, then their quotient.
-inline double tanOfSmall (double x) noexcept
+// relative: Taylor series of sin to x^19 and of cos to x^20, then their quotient. T is double or
+// a vector of doubles: lane by lane the same arithmetic.
+template <typename T>
+[[gnu::always_inline]] inline T tanOfSmall (T x) noexcept
 {
-    const double x2 = x * x;
-    double s = -1.0 / 121645100408832000.0;     // -1/19!
+    const T x2 = x * x;
+    T s = T {} - 1.0 / 121645100408832000.0; // -1/19! (T {} + c is c, also for a vector)
     s = s * x2 + 1.0 / 355687428096000.0;      // 1/17!
     s = s * x2 - 1.0 / 1307674368000.0;        // -1/15!
     s = s * x2 + 1.0 / 6227020800.0;           // 1/13!
@@ -106,7 +108,7 @@ inline double tanOfSmall (double x) noexcept
     s = s * x2 - 1.0 / 6.0;                    // -1/3!
     s = (s * x2 + 1.0) * x;
 
-    double c = 1.0 / 2432902008176640000.0;    // 1/20!
+    T c = T {} + 1.0 / 2432902008176640000.0; // 1/20!
     c = c * x2 - 1.0 / 6402373705728000.0;     // -1/18!
     c = c * x2 + 1.0 / 20922789888000.0;       // 1/16!
     c = c * x2 - 1.0 / 87178291200.0;          // -1/14!
