@@ -691,21 +691,35 @@ double SynthVoice::generateOscillator()
         const auto& gains = current.fat[k] == fatGainCache[k].madeFor ? fatGainCache[k] : fatGains (k);
         const int fatCopies = 2 * gains.pairs;
 
-        // All eight Fat phases (a fixed size copies in a few moves); the unison copies then
-        // follow the Fat copies that sound.
-        double angles[kMaxCopies];
-        angles[0] = osc.angle;
-        std::copy (std::begin (fatPhases[k]), std::end (fatPhases[k]), angles + 1);
         const int firstUnison = 1 + fatCopies;
-        int count = firstUnison;
-        if (unisonSounds)
-        {
-            angles[count++] = unisonPhases[k][0];
-            angles[count++] = unisonPhases[k][1];
-        }
-
         double values[kMaxCopies];
-        readCopies (k, angles, values, count);
+        const bool mainAlone = firstUnison == 1 && ! unisonSounds;
+        WavetableFrameReads loneFrames;
+        WavetablePulseReads lonePulse;
+        // The main phase alone, of one stored family or of Pulse: its read needs no list of angles.
+        if (mainAlone && osc.readState.loneFrameReads (loneFrames))
+        {
+            values[0] = loneFrames.readAt (osc.angle);
+        }
+        else if (mainAlone && osc.readState.lonePulseReads (lonePulse))
+        {
+            values[0] = lonePulse.readAt (osc.angle);
+        }
+        else
+        {
+            // All eight Fat phases (a fixed size copies in a few moves); the unison copies then
+            // follow the Fat copies that sound.
+            double angles[kMaxCopies];
+            angles[0] = osc.angle;
+            std::copy (std::begin (fatPhases[k]), std::end (fatPhases[k]), angles + 1);
+            int count = firstUnison;
+            if (unisonSounds)
+            {
+                angles[count++] = unisonPhases[k][0];
+                angles[count++] = unisonPhases[k][1];
+            }
+            readCopies (k, angles, values, count);
+        }
 
         // The Fat copies' share does not depend on the main angle.
         const double mainGain = gains.mainGain;

@@ -119,17 +119,40 @@ public:
         }
         if (family == kPulseFamily)
         {
-            const WavetablePulseReads reads { level (kSawFrame, plan.level0), level (kSawFrame, plan.level1), plan.levelMix, g,
-                                              plan.pulseWidth, plan.pulseGain, weight };
+            WavetablePulseReads reads;
+            pulseReads (plan, weight, reads);
             reads.add (angles, out, count);
             return;
         }
 
-        const int base = familySlot[std::clamp (family, 0, kNumFamilies - 1)] * kFramesPerSlot;
-        const WavetableFrameReads reads { level (base + plan.frame0, plan.level0), level (base + plan.frame0, plan.level1),
-                                          level (base + plan.frame1, plan.level0), level (base + plan.frame1, plan.level1),
-                                          plan.levelMix, plan.frameFrac, g, weight };
+        WavetableFrameReads reads;
+        frameReads (family, plan, weight, reads);
         reads.add (angles, out, count);
+    }
+
+    // The reads of a stored family (neither Pulse nor Sync) under a plan, weighted: what
+    // addSamples reads with for that family. False, and reads untouched, for Pulse and Sync and
+    // while the plan fades every shape out.
+    bool frameReads (int family, const WavetableReadPlan& plan, double weight, WavetableFrameReads& reads) const noexcept
+    {
+        if (family == kPulseFamily || family == kSyncFamily || plan.nyquistGain <= 0.0f)
+            return false;
+        const int base = familySlot[std::clamp (family, 0, kNumFamilies - 1)] * kFramesPerSlot;
+        reads = { level (base + plan.frame0, plan.level0), level (base + plan.frame0, plan.level1),
+                  level (base + plan.frame1, plan.level0), level (base + plan.frame1, plan.level1),
+                  plan.levelMix, plan.frameFrac, plan.nyquistGain, weight };
+        return true;
+    }
+
+    // The reads of the Pulse family under a plan, weighted: what addSamples reads Pulse with.
+    // False, and reads untouched, while the plan fades every shape out.
+    bool pulseReads (const WavetableReadPlan& plan, double weight, WavetablePulseReads& reads) const noexcept
+    {
+        if (plan.nyquistGain <= 0.0f)
+            return false;
+        reads = { level (kSawFrame, plan.level0), level (kSawFrame, plan.level1), plan.levelMix, plan.nyquistGain,
+                  plan.pulseWidth, plan.pulseGain, weight };
+        return true;
     }
 
     // The hard-synced saw at a master phase 0..1. Every step of the plain synced saw (the slave's

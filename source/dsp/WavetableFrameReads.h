@@ -51,6 +51,15 @@ struct WavetableFrameReads
         }
     }
 
+    // add() for one angle onto +0, as a value.
+    double readAt (double angle) const noexcept
+    {
+        const bool blendsLevels = levelMix > 0.0f;
+        if (frameFrac > 0.0f)
+            return 0.0 + (blendsLevels ? readOne<true, true> (angle) : readOne<false, true> (angle));
+        return 0.0 + (blendsLevels ? readOne<true, false> (angle) : readOne<false, false> (angle));
+    }
+
 #if MORVALA_FRAME_READS_SSE2
     // table[index[n]] in lane n of lo and table[index[n] + 1] in lane n of hi.
     static void gatherPairs (const float* table, const int (&index)[4], __m128& lo, __m128& hi) noexcept
@@ -196,6 +205,12 @@ struct WavetablePulseReads
             addAll<true> (angles, out, count);
         else
             addAll<false> (angles, out, count);
+    }
+
+    // add() for one angle onto +0, as a value.
+    double readAt (double angle) const noexcept
+    {
+        return 0.0 + (levelMix > 0.0f ? readOne<true> (angle) : readOne<false> (angle));
     }
 
 private:

@@ -157,6 +157,25 @@ public:
 
     bool usesOriginal() const noexcept { return weights[0] > 0.0; }
 
+    // The reads of this sample when one stored family sounds alone (no Original, no table
+    // crossfade, neither Pulse nor Sync, not faded out near Nyquist): then addBankShapes on zeros
+    // is exactly reads.add. False otherwise, and for an oscillator not heard this sample.
+    bool loneFrameReads (WavetableFrameReads& reads) const noexcept
+    {
+        if (usesOriginal() || numActive != 1 || ! planValid)
+            return false;
+        const int i = activeTables[0];
+        return bank->frameReads (i - 1, plan, weights[i] * fadeGain, reads);
+    }
+
+    // The same for the Pulse family sounding alone.
+    bool lonePulseReads (WavetablePulseReads& reads) const noexcept
+    {
+        if (usesOriginal() || numActive != 1 || ! planValid || activeTables[0] != WavetableBank::kPulseFamily + 1)
+            return false;
+        return bank->pulseReads (plan, weights[activeTables[0]] * fadeGain, reads);
+    }
+
     const WavetableBank* bank;
     WavetableReadPlan plan;
     double weights[kNumTables] = { 1.0 };

@@ -275,6 +275,62 @@ TEST (WavetableReadState, KeptPlanMatchesAFreshPlanWhilePositionAndPitchMove)
     }
 }
 
+TEST (WavetableReadState, ALoneReadGivesWhatTheGeneralReadGives)
+{
+    // An oscillator playing one stored family or Pulse alone is read without the general path;
+    // its sample must be that path's to the bit, during the fade-in and after it, for every blend
+    // of frames and levels. Original, Sync and a table crossfade keep the general path.
+    constexpr double rate = 48000.0;
+    constexpr double twoPi = 2.0 * 3.14159265358979323846;
+    struct Case
+    {
+        int table;
+        float position;
+        double normFreq;
+        bool lone; // whether a lone read is offered once the table has settled
+    };
+    const Case cases[] = {
+        { 1, 0.0f, 0.001, true },   // one frame, one level
+        { 7, 0.4f, 0.004, true },   // two frames
+        { 4, 1.0f, 0.0068, true },  // one frame, two levels
+        { 6, 0.37f, 0.0069, true }, // both blends
+        { 12, 0.9f, 0.02, true },
+        { WavetableBank::kPulseFamily + 1, 0.3f, 0.004, true },
+        { WavetableBank::kPulseFamily + 1, 1.0f, 0.0068, true },
+        { WavetableBank::kSyncFamily + 1, 0.8f, 0.003, false },
+        { 0, 0.5f, 0.003, false },
+    };
+    const double angles[] = { 0.0, 0.7, 3.14159, std::nextafter (twoPi, 0.0), twoPi + 0.25, -0.5 };
+    for (const auto& c : cases)
+    {
+        WavetableReadState state;
+        state.restart (c.table, c.position);
+        for (int i = 0; i < 400; ++i) // through the fade-in and past it
+        {
+            state.prepare (c.table, c.position, rate, c.normFreq);
+            WavetableFrameReads frames;
+            WavetablePulseReads pulse;
+            const bool isFrames = state.loneFrameReads (frames);
+            const bool isPulse = state.lonePulseReads (pulse);
+            ASSERT_EQ (isFrames || isPulse, c.lone) << kTableNames[c.table];
+            ASSERT_FALSE (isFrames && isPulse);
+            for (double angle : angles)
+                if (c.lone)
+                    ASSERT_EQ (isFrames ? frames.readAt (angle) : pulse.readAt (angle), state.sample (0.0, angle))
+                        << kTableNames[c.table] << ", sample " << i << ", angle " << angle;
+        }
+    }
+
+    // While one table crossfades into another, both sound and the general path reads them.
+    WavetableReadState state;
+    state.restart (2, 0.5f);
+    state.prepare (5, 0.5f, rate, 0.002);
+    WavetableFrameReads frames;
+    WavetablePulseReads pulse;
+    EXPECT_FALSE (state.loneFrameReads (frames));
+    EXPECT_FALSE (state.lonePulseReads (pulse));
+}
+
 TEST (WavetableReadState, FadesANoteInAndCrossfadesATableChange)
 {
     constexpr double rate = 48000.0;
