@@ -314,10 +314,11 @@ TEST (WavetableReadState, ALoneReadGivesWhatTheGeneralReadGives)
             const bool isPulse = state.lonePulseReads (pulse);
             ASSERT_EQ (isFrames || isPulse, c.lone) << kTableNames[c.table];
             ASSERT_FALSE (isFrames && isPulse);
+            if (! c.lone)
+                continue;
             for (double angle : angles)
-                if (c.lone)
-                    ASSERT_EQ (isFrames ? frames.readAt (angle) : pulse.readAt (angle), state.sample (0.0, angle))
-                        << kTableNames[c.table] << ", sample " << i << ", angle " << angle;
+                ASSERT_EQ (isFrames ? frames.readAt (angle) : pulse.readAt (angle), state.sample (0.0, angle))
+                    << kTableNames[c.table] << ", sample " << i << ", angle " << angle;
         }
     }
 
