@@ -4,23 +4,28 @@
 #include <cstdint>
 #include <cstring>
 
-// Inline replacements for the library's exp, tanh, sin and tan on the per-sample paths, each for
-// the range those paths use. exp, tanh and tan keep close to full double precision (a few units in
-// the last place), so the sound is the same as with the library calls, but cost a fraction of
-// them: no error handling, no rounding-mode care, and code the compiler can schedule with the loop
-// around it.
+// Inline replacements for the library's exp, exp2, tanh, sin and tan on the per-sample paths, each
+// for the range those paths use. exp, exp2, tanh and tan keep close to full double precision (a few
+// units in the last place at most), so the sound is the same as with the library calls, but cost
+// a fraction of them: no error handling, no rounding-mode care, and code the compiler can schedule
+// with the loop around it.
 namespace fastmath
 {
-// 2^(j / 256) for j = 0..255, made once at start-up from the library's exp2.
+// 2^(j / 256) for j = 0..255, made once at start-up from the library's exp2, and what each entry
+// misses of the exact power (worked out in long double), for exp2's last bit.
 struct ExpTable
 {
     static constexpr int kSize = 256;
     ExpTable() noexcept
     {
         for (int j = 0; j < kSize; ++j)
+        {
             values[j] = std::exp2 (j / (double) kSize);
+            remainders[j] = static_cast<double> (std::exp2 (j / (long double) kSize) - values[j]);
+        }
     }
     double values[kSize];
+    double remainders[kSize];
 };
 inline const ExpTable kExpTable;
 
@@ -52,6 +57,30 @@ inline double exp (double x) noexcept
     double scale;
     std::memcpy (&scale, &bits, sizeof (scale));
     return p * kExpTable.values[j] * scale;
+}
+
+// 2^x for |x| up to about 1000, nearly always the same double as the library's exp2 and never
+// more than a unit in the last place from it. The reduction x = (256 m + j) / 256 + r is exact in
+// base 2, and the table entry, its remainder and its product with e^(r ln 2) - 1 are summed small
+// terms first, so that only the last addition rounds noticeably.
+inline double exp2 (double x) noexcept
+{
+    using namespace expconstants;
+    const double n = (x * 256.0 + kRound) - kRound;
+    const double y = (x - n * (1.0 / 256.0)) * 0.69314718055994531; // |y| <= ln2 / 512
+
+    // e^y - 1 to y^5: the first term left out is below 1e-20 relative.
+    const double y2 = y * y;
+    const double q = y + y2 * ((0.5 + y * (1.0 / 6.0)) + y2 * ((1.0 / 24.0) + y * (1.0 / 120.0)));
+
+    const auto ni = static_cast<std::int64_t> (n);
+    const auto m = ni >> 8;
+    const auto j = static_cast<int> (ni & 255);
+    const auto bits = static_cast<std::uint64_t> (m + 1023) << 52;
+    double scale;
+    std::memcpy (&scale, &bits, sizeof (scale));
+    const double t = kExpTable.values[j];
+    return (t + (t * q + kExpTable.remainders[j])) * scale;
 }
 
 // tanh within about 2e-16 absolute, exactly +-1 beyond |x| = 19.5 like the library's.

@@ -286,21 +286,6 @@ void ModulationMatrix::calculateModEnvelopeModulations (VoiceModulation& sums) n
     }
 }
 
-void ModulationMatrix::advanceLfos (bool followsSharedClock) noexcept
-{
-    if (! followsSharedClock)
-    {
-        for (auto& lfo : lfos)
-            lfo.advance (sampleRate);
-        return;
-    }
-
-    // Only the LFOs outside Shared mode run their own phase; every one of them is visited, heard
-    // or not, since its mode gain and display move on.
-    for (int n = 0; n < numOwnLfos; ++n)
-        lfos[ownLfos[n]].advance (sampleRate);
-}
-
 FXModulation ModulationMatrix::getVoiceFXModulation() const noexcept
 {
     FXModulation result;

@@ -66,13 +66,28 @@ public:
     // Whether the sums may hold anything but 0 at any of a set of voice targets (bit t for target
     // t): only the targets of the sources routed to the voice are ever written.
     bool mayModulate (uint64_t targets) const noexcept { return (writableTargets & targets) != 0; }
+    // Those of a set of voice targets whose sums may hold anything but 0, as bits.
+    uint64_t modulatedAmong (uint64_t targets) const noexcept { return writableTargets & targets; }
     static constexpr uint64_t targetBits (int first, int last) noexcept
     {
         return ((~uint64_t { 0 }) >> (63 - last)) & ((~uint64_t { 0 }) << first);
     }
 
     // One sample forward. LFOs that follow a shared clock are placed by it instead.
-    void advanceLfos (bool followsSharedClock) noexcept;
+    void advanceLfos (bool followsSharedClock) noexcept
+    {
+        if (! followsSharedClock)
+        {
+            for (auto& lfo : lfos)
+                lfo.advance (sampleRate);
+            return;
+        }
+
+        // Only the LFOs outside Shared mode run their own phase; every one of them is visited, heard
+        // or not, since its mode gain and display move on.
+        for (int n = 0; n < numOwnLfos; ++n)
+            lfos[ownLfos[n]].advance (sampleRate);
+    }
 
     // This voice's own contribution to the effects: its LFOs outside Shared mode and its envelopes.
     FXModulation getVoiceFXModulation() const noexcept;

@@ -82,7 +82,7 @@ void Saturation::saturateSample (double& sample, double drive, int curve, double
         case crush:
         {
             // 512 levels per unit at the lightest drive, 2 at full drive.
-            const double levels = std::exp2 (9.0 - 8.0 * a);
+            const double levels = fastmath::exp2 (9.0 - 8.0 * a);
             const double y = std::round (fastmath::tanh (inputGain * x) * levels) / levels;
             sample = x + a * (y - x);
             break;

@@ -35,6 +35,17 @@ static_assert (sizeof (SynthVoice::VoiceModulation) == 52 * sizeof (float), "one
 constexpr uint64_t kEnvelopeTargets = ModulationMatrix::targetBits (18, 19) | ModulationMatrix::targetBits (21, 24)
                                     | ModulationMatrix::targetBits (37, 40) | ModulationMatrix::targetBits (48, 51);
 
+// The targets that the oscillators' per-sample settings take: each oscillator's own five and the
+// global octave, which moves all three; drift; unison.
+constexpr uint64_t kOctaveTarget = ModulationMatrix::targetBits (28, 28);
+constexpr uint64_t kOscillatorTargets[3] = { ModulationMatrix::targetBits (1, 5) | kOctaveTarget,
+                                             ModulationMatrix::targetBits (6, 10) | kOctaveTarget,
+                                             ModulationMatrix::targetBits (11, 15) | kOctaveTarget };
+constexpr uint64_t kDriftTarget = ModulationMatrix::targetBits (25, 25);
+constexpr uint64_t kUnisonTarget = ModulationMatrix::targetBits (27, 27);
+constexpr uint64_t kSampleSettingTargets = kOscillatorTargets[0] | kOscillatorTargets[1] | kOscillatorTargets[2]
+                                         | kDriftTarget | kUnisonTarget;
+
 // The targets of the filter section: both filters' type, cutoff, resonance, feedback, drive,
 // saturation curve and envelope amount, and the parallel mix.
 constexpr uint64_t kFilterSectionTargets = ModulationMatrix::targetBits (30, 36) | ModulationMatrix::targetBits (41, 47)
@@ -293,13 +304,14 @@ void SynthVoice::pitchWheelMoved (int newPitchWheelValue)
 
 void SynthVoice::updateAngleDelta()
 {
-    const double base = std::exp2 ((double) globalOctave) * 440.0 * std::exp2 ((noteValue - 69.0) / 12.0) * bendFactor;
+    // Runs on every sample of a glide: the inline exp2 keeps the library call out of it.
+    const double base = fastmath::exp2 ((double) globalOctave) * 440.0 * fastmath::exp2 ((noteValue - 69.0) / 12.0) * bendFactor;
 
     double lowest = 0.0;
     bool anyAudible = false;
     for (auto& osc : oscillators)
     {
-        const double frequency = base * std::exp2 ((osc.coarse + osc.fine / 100.0) / 12.0);
+        const double frequency = base * fastmath::exp2 ((osc.coarse + osc.fine / 100.0) / 12.0);
         osc.nextAngleDelta = kTwoPi * frequency / sampleRate;
         if (osc.mix > 0.001f && (! anyAudible || frequency < lowest))
         {
@@ -316,10 +328,19 @@ double SynthVoice::pitchModulationRatio (int octave, int coarse, float fine,
     if (octaveSum == 0.0f && coarseSum == 0.0f && fineSum == 0.0f)
         return 1.0;
 
-    const double octaves = std::clamp (octave + std::round ((double) octaveSum), -2.0, 2.0) - octave;
-    const double semitones = std::clamp ((double) coarse + coarseSum, -24.0, 24.0) - coarse;
     const double cents = std::clamp ((double) fine + fineSum, -100.0, 100.0) - fine;
-    return std::exp2 (octaves + semitones / 12.0 + cents / 1200.0);
+    // Vibrato moves the fine tuning alone, on every sample: with the octave and coarse settings in
+    // their ranges and no sums on them, their parts below are exactly 0 and adding them changes
+    // no bit.
+    if (octaveSum == 0.0f && coarseSum == 0.0f && octave >= -2 && octave <= 2 && coarse >= -24 && coarse <= 24)
+        return fastmath::exp2 (cents / 1200.0);
+
+    // The render loop hands over whole octaves, mostly 0: rounding them again would be a library
+    // call for nothing.
+    const double octaveSteps = octaveSum == 0.0f ? 0.0 : std::round ((double) octaveSum);
+    const double octaves = std::clamp (octave + octaveSteps, -2.0, 2.0) - octave;
+    const double semitones = std::clamp ((double) coarse + coarseSum, -24.0, 24.0) - coarse;
+    return fastmath::exp2 (octaves + semitones / 12.0 + cents / 1200.0);
 }
 
 double SynthVoice::calculateLFOFrequency (int division, double bpm)
@@ -399,9 +420,17 @@ void SynthVoice::renderLanes (SynthVoice* const* voices, int count, juce::AudioB
     // order as if the voices had rendered one after another.
     for (int i = startSample; i < startSample + numSamples; ++i)
     {
+        // The modulation of every lane first, then their settings: each voice's chain from its
+        // LFOs to its pitch ratios waits on one result after another, and side by side the
+        // processor overlaps them.
+        for (int lane = 0; lane < count; ++lane)
+            voices[lane]->modulateSample (i);
+        for (int lane = 0; lane < count; ++lane)
+            voices[lane]->updateSampleSettings();
+
         double signals[kMaxLanes];
         for (int lane = 0; lane < count; ++lane)
-            signals[lane] = voices[lane]->renderSourceSample (i);
+            signals[lane] = voices[lane]->renderSourceSample();
 
         double filtered[kMaxLanes];
         VoiceFilterSection::processLanes (sections, signals, settings, count, filtered);
@@ -442,7 +471,7 @@ bool SynthVoice::beginBlock()
     return true;
 }
 
-double SynthVoice::renderSourceSample (int sampleIndex)
+void SynthVoice::modulateSample (int sampleIndex)
 {
     if (glideRemaining > 0)
     {
@@ -456,8 +485,10 @@ double SynthVoice::renderSourceSample (int sampleIndex)
     followSharedLfoClock (sampleIndex);
     calculateGenericLFOModulations();
     calculateModEnvelopeModulations();
+}
 
-    updateSampleSettings();
+double SynthVoice::renderSourceSample()
+{
     followMainPhase();
     stepPhaseRandom();
     stepDrift (current.drift);
@@ -523,16 +554,31 @@ void SynthVoice::endBlock (int startSample, int numSamples)
 //==============================================================================
 void SynthVoice::updateSampleSettings()
 {
-    current.drift = clamp01 (drift + modulation.drift);
-    current.unison = clamp01 (unison + modulation.unison);
-    if (current.unison != unisonShares.madeFor)
-        updateUnisonShares (current.unison);
+    // A part is worked out again only when a setter moved it, or when modulation may move it now
+    // or may have on the last sample (its sums are 0 by now); otherwise the last sample's values hold.
+    const uint64_t modulated = modulationSources.modulatedAmong (kSampleSettingTargets);
+    const uint64_t refresh = sampleSettingsStale ? kSampleSettingTargets : (modulated | sampleSettingsModulated);
+    sampleSettingsModulated = modulated;
+    sampleSettingsStale = false;
+    if (refresh == 0)
+        return;
+
+    if ((refresh & kDriftTarget) != 0)
+        current.drift = clamp01 (drift + modulation.drift);
+    if ((refresh & kUnisonTarget) != 0)
+    {
+        current.unison = clamp01 (unison + modulation.unison);
+        if (current.unison != unisonShares.madeFor)
+            updateUnisonShares (current.unison);
+    }
 
     // Most patches modulate no pitch: then the ratios are 1 without a call.
     const float octaveModulation = modulation.globalOctave;
     const int octaveSum = octaveModulation == 0.0f ? 0 : (int) std::round ((double) octaveModulation);
     for (int k = 0; k < kNumOscillators; ++k)
     {
+        if ((refresh & kOscillatorTargets[k]) == 0)
+            continue;
         const auto& osc = oscillators[k];
         current.position[k] = clamp01 (osc.position + modulation.*kPositionSums[k]);
         current.fat[k] = clamp01 (osc.fat + modulation.*kFatSums[k]);
@@ -1055,6 +1101,7 @@ void SynthVoice::setBPM (double newBpm)
 void SynthVoice::setGlobalOctave (int octave)
 {
     globalOctave = std::clamp (octave, -2, 2);
+    sampleSettingsStale = true;
     updateAngleDelta();
 }
 
@@ -1076,6 +1123,7 @@ void SynthVoice::setOscillator (int index, float position, int coarse, float fin
     osc.fine = std::clamp (fine, -100.0f, 100.0f);
     osc.fat = clamp01 (fat);
     osc.mix = clamp01 (mix);
+    sampleSettingsStale = true;
     updateAngleDelta();
 }
 
@@ -1121,9 +1169,20 @@ void SynthVoice::setFilterType2 (int type) { filterType2 = std::clamp (type, 0, 
 void SynthVoice::setFilterRouting (int routing) { filterRouting = std::clamp (routing, 0, 4); }
 void SynthVoice::setFilterMix (float value) { filterMix = clamp01 (value); }
 void SynthVoice::setVolume (float value) { volume = clamp01 (value); }
-void SynthVoice::setDrift (float value) { drift = clamp01 (value); }
+
+void SynthVoice::setDrift (float value)
+{
+    drift = clamp01 (value);
+    sampleSettingsStale = true;
+}
+
 void SynthVoice::setPhaseRandom (float value) { phaseRandom = clamp01 (value); }
-void SynthVoice::setUnison (float value) { unison = clamp01 (value); }
+
+void SynthVoice::setUnison (float value)
+{
+    unison = clamp01 (value);
+    sampleSettingsStale = true;
+}
 
 void SynthVoice::setFilterADSR (float attack, float decay, float sustain, float release)
 {

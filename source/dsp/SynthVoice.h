@@ -182,12 +182,15 @@ private:
     void releaseDisplayRecord();
 
     // The render loop: beginBlock is false for a voice that has gone silent (and frees it);
-    // renderSourceSample runs everything before the filters and leaves their settings in
-    // sampleFilterSettings; finishSample applies the amplitude and writes the output.
+    // modulateSample works out the sample's modulation sums, and updateSampleSettings the
+    // oscillator settings from them; renderSourceSample runs everything else before the filters
+    // and leaves their settings in filterSettings; finishSample applies the amplitude and writes
+    // the output.
     static void renderLanes (SynthVoice* const* voices, int count, juce::AudioBuffer<float>& output,
                              int startSample, int numSamples);
     bool beginBlock();
-    double renderSourceSample (int sampleIndex);
+    void modulateSample (int sampleIndex);
+    double renderSourceSample();
     void finishSample (double signal, float* const* channels, int numChannels, int sampleIndex);
     void endBlock (int startSample, int numSamples);
 
@@ -289,6 +292,10 @@ private:
     float unisonDetune[2] = { -1.0f, 1.0f };
 
     SampleSettings current;
+    // Whether a setter moved what `current` is made from, and the targets among its parts whose
+    // sums the last update took: a part with neither keeps its values.
+    bool sampleSettingsStale = true;
+    uint64_t sampleSettingsModulated = 0;
     // Copies without detune (Fat 0, unison 0) are not stepped: they keep their lead on the main
     // phase until they are heard or detuned again.
     bool fatFollowsMain[kNumOscillators] {};

@@ -85,7 +85,7 @@ double VoiceFilter::effectiveCutoff (double cutoffHz, double cutoffModulationHz,
                                      double accentAmount, double rate) noexcept
 {
     const double octaves = sweepOctavesOf (envAmount, envValue, accentAmount);
-    return clampCutoff (std::exp2 (octaves) * cutoffHz + cutoffModulationHz, cutoffCeilingAt (rate));
+    return clampCutoff (fastmath::exp2 (octaves) * cutoffHz + cutoffModulationHz, cutoffCeilingAt (rate));
 }
 
 double VoiceFilter::process (double x, const Settings& s) noexcept
@@ -117,7 +117,7 @@ void VoiceFilter::processLanes (VoiceFilter* const* filters, const double* input
         if (octaves != filter.sweepOctaves)
         {
             filter.sweepOctaves = octaves;
-            filter.sweepRatio = std::exp2 (octaves);
+            filter.sweepRatio = fastmath::exp2 (octaves);
         }
         const double fc = clampCutoff (filter.sweepRatio * s.cutoffHz + s.cutoffModulationHz, filter.cutoffCeiling);
         const double r = effectiveResonance (s.resonance, s.resonanceModulation, s.accent, s.envValue);

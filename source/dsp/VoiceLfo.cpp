@@ -134,23 +134,15 @@ float GenericLfo::evaluate() noexcept
     return output;
 }
 
-void GenericLfo::advance (double sampleRate) noexcept
+void GenericLfo::updatePhaseStep (double sampleRate) noexcept
 {
-    if (mode == oneShot && oneShotDone)
-        return;
+    stepRate = rate;
+    stepSampleRate = sampleRate;
+    phaseStep = rate * kTwoPi / sampleRate;
+}
 
-    // The step per sample changes only with the rate or the sample rate; the division stays out
-    // of the per-sample path.
-    if (rate != stepRate || sampleRate != stepSampleRate)
-    {
-        stepRate = rate;
-        stepSampleRate = sampleRate;
-        phaseStep = rate * kTwoPi / sampleRate;
-    }
-    phase += phaseStep;
-    if (phase < kTwoPi)
-        return;
-
+void GenericLfo::completeCycle() noexcept
+{
     phase -= kTwoPi;
     cycles += 1.0;
     if (mode >= oneShot)

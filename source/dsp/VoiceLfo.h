@@ -47,9 +47,10 @@ struct VoiceLfo
         return shapedWaveValue (angle);
     }
 
-private:
+protected:
     static constexpr double kCycleRadians = 2.0 * 3.14159265358979323846;
 
+private:
     // The waves other than the sine at an angle in [0, 2 pi) of the current cycle.
     float shapedWaveValue (double angle) noexcept;
 };
@@ -99,13 +100,31 @@ struct GenericLfo : VoiceLfo
     // mode gain and display position still move.
     float evaluate() noexcept;
 
-    // One sample forward at a sample rate.
-    void advance (double sampleRate) noexcept;
+    // One sample forward at a sample rate. Inline: every LFO of a voice steps on every sample, and
+    // only the end of a cycle needs more than an addition.
+    void advance (double sampleRate) noexcept
+    {
+        if (mode == oneShot && oneShotDone)
+            return;
+
+        // The step per sample changes only with the rate or the sample rate; the division stays
+        // out of the per-sample path.
+        if (rate != stepRate || sampleRate != stepSampleRate)
+            updatePhaseStep (sampleRate);
+        phase += phaseStep;
+        if (phase < kCycleRadians)
+            return;
+        completeCycle();
+    }
 
     // The wave at a clock position, without touching this LFO or its random cache.
     float waveAtClockPosition (double position) const noexcept;
 
 private:
+    void updatePhaseStep (double sampleRate) noexcept;
+    // Wraps the phase after it passed the end of a cycle and counts the cycle.
+    void completeCycle() noexcept;
+
     // The phase step of the last rate and sample rate, in radians per sample.
     double phaseStep = 0.0;
     double stepRate = -1.0;

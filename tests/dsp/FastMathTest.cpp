@@ -22,4 +22,29 @@ TEST (FastMath, SineOfAnAngleMatchesTheLibraryAcrossTheCycleAndAtItsFolds)
         worst = std::max (worst, std::abs (fastmath::sinOfAngle (theta) - std::sin (theta)));
     EXPECT_LT (worst, 1.0e-9);
 }
+
+// Pitch ratios and filter sweeps take 2^x of a few octaves or semitones: at most one unit in the
+// last place from the library, nearly always none, and exact powers for whole numbers.
+TEST (FastMath, PowerOfTwoMatchesTheLibraryToTheLastBit)
+{
+    int differing = 0;
+    int checked = 0;
+    for (double x = -12.0; x < 12.0; x += 0.000137)
+    {
+        const double fast = fastmath::exp2 (x);
+        const double library = std::exp2 (x);
+        ++checked;
+        if (fast != library)
+        {
+            ++differing;
+            ASSERT_EQ (std::nextafter (fast, library), library) << "2^" << x;
+        }
+    }
+    EXPECT_LT (differing, checked / 100);
+    for (int n = -40; n <= 40; ++n)
+        EXPECT_EQ (fastmath::exp2 (n), std::ldexp (1.0, n)) << "2^" << n;
+    // The smallest steps: a hundredth of a cent each way.
+    for (double x : { 1.0 / 120000.0, -1.0 / 120000.0, 1.0e-12, -1.0e-12, 0.0 })
+        EXPECT_EQ (fastmath::exp2 (x), std::exp2 (x)) << "2^" << x;
+}
 } // namespace

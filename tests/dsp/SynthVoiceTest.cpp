@@ -266,6 +266,23 @@ TEST (VoicePitchModulation, SumsStayWithinTheirSettingsRanges)
     EXPECT_NEAR (SynthVoice::pitchModulationRatio (0, -24, 0.0f, 0.0f, 60.0f, 0.0f), 16.0, 1.0e-12) << "-24 up to +24";
 }
 
+// A fine sum alone takes a shorter way; an octave sum that rounds to nothing takes the full one,
+// and both must land on the same bits.
+TEST (VoicePitchModulation, FineSumAloneGivesTheSameRatioAsTheFullSum)
+{
+    struct Case
+    {
+        int octave, coarse;
+        float fine, fineSum;
+    };
+    const Case cases[] = { { 0, 0, 0.0f, 0.37f }, { 2, 24, 100.0f, -0.013f }, { -2, -24, -100.0f, 57.3f },
+                           { 1, -7, 33.3f, -250.0f }, { 0, 12, -12.5f, 1.0e-4f }, { -1, 5, 99.0f, 8.0f } };
+    for (const auto& c : cases)
+        EXPECT_EQ (SynthVoice::pitchModulationRatio (c.octave, c.coarse, c.fine, 0.0f, 0.0f, c.fineSum),
+                   SynthVoice::pitchModulationRatio (c.octave, c.coarse, c.fine, 0.4f, 0.0f, c.fineSum))
+            << c.octave << " " << c.coarse << " " << c.fine << " " << c.fineSum;
+}
+
 TEST_F (VoiceSound, VoicesDrawTheirOwnRandomNumbers)
 {
     set ("phaseRandom", 1.0f);
@@ -379,6 +396,51 @@ TEST (VoiceAlone, BankTablesFallSilentNearNyquistWhileOriginalStillSounds)
             EXPECT_GT (measure::peak (audio.data(), 2048), 0.5f);
         else
             EXPECT_EQ (measure::peak (audio.data(), 2048), 0.0f) << "table " << table;
+    }
+}
+
+// The oscillator settings of a sample are kept while nothing moves them: a setting pushed between
+// blocks, and modulation that stops, must still be heard from the next sample on. The mix moves
+// no phase, so the changed voice must then play exactly what a voice set that way all along plays.
+TEST (VoiceAlone, OscillatorSettingsAndModulationThatStopTakeHoldAtOnce)
+{
+    struct Case
+    {
+        const char* name;
+        void (*beforeFirstBlock) (SynthVoice&);
+        void (*beforeSecondBlock) (SynthVoice&);
+    };
+    const Case cases[] = {
+        { "mix set between blocks",
+          [] (SynthVoice& v) { v.setOscillator1 (0.5f, 0, 0.0f, 0.0f, 0.4f); },
+          [] (SynthVoice& v) { v.setOscillator1 (0.5f, 0, 0.0f, 0.0f, 1.0f); } },
+        { "LFO on the mix switched off",
+          [] (SynthVoice& v) { v.setGenericLFO (0, 6, 0, 0, -1.0f, 5, 1, false, 7.0f); },
+          [] (SynthVoice& v) { v.setGenericLFO (0, 6, 0, 0, 0.0f, 5, 1, false, 7.0f); } },
+        { "LFO on the mix retargeted outside the voice",
+          [] (SynthVoice& v) { v.setGenericLFO (1, 6, 2, 0, 0.8f, 5, 1, false, 3.0f); },
+          [] (SynthVoice& v) { v.setGenericLFO (1, 6, 2, 0, 0.8f, 60, 1, false, 3.0f); } },
+        { "LFO moved from the mix to the unheard oscillator 2",
+          [] (SynthVoice& v) { v.setGenericLFO (0, 6, 0, 0, 1.0f, 5, 1, false, 5.0f); },
+          [] (SynthVoice& v) { v.setGenericLFO (0, 6, 0, 0, 1.0f, 6, 1, false, 5.0f); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        VoiceRig changed, reference;
+        c.beforeFirstBlock (*changed.voice);
+        juce::MidiBuffer on;
+        on.addEvent (juce::MidiMessage::noteOn (1, 57, 1.0f), 0);
+        const auto first = changed.render (700, on);
+        reference.render (700, on);
+
+        c.beforeSecondBlock (*changed.voice);
+        const auto after = changed.render (700);
+        const auto expected = reference.render (700);
+        ASSERT_GT (measure::peak (expected.data(), 700), 0.1f) << c.name;
+        EXPECT_NE (measure::peak (first.data(), 700), measure::peak (expected.data(), 700)) << c.name;
+        for (int i = 0; i < 700; ++i)
+            ASSERT_EQ (after[(size_t) i], expected[(size_t) i]) << c.name << ", sample " << i;
     }
 }
 

@@ -14,8 +14,8 @@ namespace
 constexpr double kRate = 48000.0;
 constexpr int kVoices = 7; // one full group of four and a partial one
 
-// Gives voice i its own filter models and routing, so the lanes of one group mix ladders, diodes
-// and the other models, and some voices run both filters in series.
+// Gives voice i its own filter models, routing, saturation curve and modulation, so the lanes of
+// one group mix ladders, diodes and the other models, and some voices run both filters in series.
 void configureVoice (SynthVoice& voice, int i)
 {
     voice.setOscillator1 (0.3f + 0.1f * (float) i, 0, 0.0f, 0.4f, 0.8f);
@@ -32,6 +32,11 @@ void configureVoice (SynthVoice& voice, int i)
     voice.setResonance2 (0.5f);
     voice.setDrive (0.3f);
     voice.setEnvMod (0.4f);
+    voice.setSaturationType (i % 6);
+    // Vibrato on one oscillator's fine tuning or another's mix, in several waves, and nothing on
+    // every third voice, so the lanes' modulation runs side by side in all its states.
+    if (i % 3 != 2)
+        voice.setGenericLFO (0, 6, i % 4, 0, 0.5f, i % 2 == 0 ? 3 : 10, 1, false, 5.0f + (float) i);
 }
 
 template <typename Synth>
