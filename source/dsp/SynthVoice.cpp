@@ -1,6 +1,7 @@
 #include "dsp/SynthVoice.h"
 
 #include "dsp/FastMath.h"
+#include "dsp/PhaseStepping.h"
 #include "dsp/SynthSound.h"
 
 #include <algorithm>
@@ -58,46 +59,10 @@ float clamp01 (float x) noexcept
     return std::min (std::max (x, 0.0f), 1.0f);
 }
 
-// Any phase, however far it ran, back into [0, 2 pi).
-double wrapAngle (double angle) noexcept
-{
-    if (angle >= 0.0 && angle < kTwoPi)
-        return angle;
-    angle -= std::floor (angle / kTwoPi) * kTwoPi;
-    return (angle >= 0.0 && angle < kTwoPi) ? angle : 0.0;
-}
+static_assert (phasestepping::kTwoPi == kTwoPi);
+using phasestepping::wrapAngle;
 
-// wrapAngle for count phases that each just took a step forward of less than a cycle: one step
-// back (the subtraction wrapAngle makes), and wrapAngle itself only when a phase is still outside.
-// Subtracting a chosen constant, 2 pi or -0 (which, unlike 0, the compiler cannot turn into a
-// subtraction on a condition), and counting the phases outside in a double keep the loop free of
-// branches, so it runs two phases per instruction.
-void wrapSteppedAngles (double* angles, int count) noexcept
-{
-    double outside = 0.0;
-    for (int j = 0; j < count; ++j)
-    {
-        const double angle = angles[j] - (angles[j] >= kTwoPi ? kTwoPi : -0.0);
-        outside += (angle < 0.0 ? 1.0 : 0.0) + (angle >= kTwoPi ? 1.0 : 0.0);
-        angles[j] = angle;
-    }
-    if (outside != 0.0)
-        for (int j = 0; j < count; ++j)
-            angles[j] = wrapAngle (angles[j]);
-}
-
-double wrapSteppedAngle (double angle) noexcept
-{
-    wrapSteppedAngles (&angle, 1);
-    return angle;
-}
-
-// 2^x for |x| below about 0.01 (a few cents), accurate to far below a thousandth of a cent.
-double smallExp2 (double x) noexcept
-{
-    const double y = x * 0.69314718055994531;
-    return 1.0 + y * (1.0 + y * (0.5 + y * (1.0 / 6.0)));
-}
+using phasestepping::smallExp2;
 
 // The plain sine-saw-square morph of table 0 at several phases of one position: the choice of
 // morph is made once, and the loop over the phases has no branch left.
@@ -125,9 +90,9 @@ SynthVoice::SynthVoice (int voiceIndex)
 {
     unisonOffsets[0] = kPi / 6.0;
     unisonOffsets[1] = -kPi / 6.0;
-    driftPhases[0] = 0.0;
-    driftPhases[1] = kTwoPi / 3.0;
-    driftPhases[2] = 2.0 * kTwoPi / 3.0;
+    driftLanes.phases[0] = 0.0;
+    driftLanes.phases[1] = kTwoPi / 3.0;
+    driftLanes.phases[2] = 2.0 * kTwoPi / 3.0;
     phaseRandomSmoothing = (float) std::exp (-1.0 / (0.005 * sampleRate));
     driftStep = kTwoPi * driftRate / sampleRate;
 
@@ -238,10 +203,11 @@ void SynthVoice::restartOscillators()
     for (int k = 0; k < kNumOscillators; ++k)
     {
         auto& osc = oscillators[k];
-        osc.angle = wrapAngle (startOffsets[k] * appliedPhaseRandom);
+        double* phase = phasesOf (k);
+        phase[kMainSlot] = wrapAngle (startOffsets[k] * appliedPhaseRandom);
         for (int c = 0; c < 2; ++c)
         {
-            unisonPhases[k][c] = wrapAngle (osc.angle + unisonOffsets[c]);
+            phase[kUnisonSlot + c] = wrapAngle (phase[kMainSlot] + unisonOffsets[c]);
             unisonLead[k][c] = unisonOffsets[c];
         }
         osc.readState.restart (osc.tableIndex, osc.position);
@@ -627,32 +593,24 @@ void SynthVoice::stepPhaseRandom()
     for (int k = 0; k < kNumOscillators; ++k)
     {
         const double shift = startOffsets[k] * delta;
-        auto& osc = oscillators[k];
-        osc.angle = wrapAngle (osc.angle + shift);
+        double* phase = phasesOf (k);
+        phase[kMainSlot] = wrapAngle (phase[kMainSlot] + shift);
         // Copies that follow the main phase keep their distance to it and move with it.
         if (! unisonFollowsMain[k])
-            for (auto& phase : unisonPhases[k])
-                phase = wrapAngle (phase + shift);
+            for (int c = 0; c < 2; ++c)
+                phase[kUnisonSlot + c] = wrapAngle (phase[kUnisonSlot + c] + shift);
         if (! fatFollowsMain[k])
-            for (auto& phase : fatPhases[k])
-                phase = wrapAngle (phase + shift);
+            for (int c = 0; c < kNumFatCopies; ++c)
+                phase[kFatSlot + c] = wrapAngle (phase[kFatSlot + c] + shift);
     }
 }
 
 void SynthVoice::stepDrift (float driftAmount)
 {
     if (driftAmount > 0.01f)
-    {
-        for (int k = 0; k < kNumOscillators; ++k)
-            driftPhases[k] += driftStep;
-        wrapSteppedAngles (driftPhases, kNumOscillators);
-        for (int k = 0; k < kNumOscillators; ++k)
-            driftFactors[k] = smallExp2 (driftAmount * fastmath::sinOfAngle (driftPhases[k]) * (kDriftCents / 1200.0));
-    }
+        phasestepping::stepDrift (driftLanes, driftStep, driftAmount, kDriftCents / 1200.0, driftFactors);
     else
-    {
         std::fill (std::begin (driftFactors), std::end (driftFactors), 1.0);
-    }
 }
 
 void SynthVoice::readCopies (int k, const double* angles, double (&values)[kMaxCopies], int count) const
@@ -717,6 +675,7 @@ double SynthVoice::generateOscillator()
     for (int k = 0; k < kNumOscillators; ++k)
     {
         auto& osc = oscillators[k];
+        const double* phase = phasesOf (k);
         auto& detune = planDetune[k];
         if (current.fat[k] != detune.fat || u != detune.unison)
         {
@@ -745,24 +704,26 @@ double SynthVoice::generateOscillator()
         // The main phase alone, of one stored family or of Pulse: its read needs no list of angles.
         if (mainAlone && osc.readState.loneFrameReads (loneFrames))
         {
-            values[0] = loneFrames.readAt (osc.angle);
+            values[0] = loneFrames.readAt (phase[kMainSlot]);
         }
         else if (mainAlone && osc.readState.lonePulseReads (lonePulse))
         {
-            values[0] = lonePulse.readAt (osc.angle);
+            values[0] = lonePulse.readAt (phase[kMainSlot]);
         }
         else
         {
-            // All eight Fat phases (a fixed size copies in a few moves); the unison copies then
-            // follow the Fat copies that sound.
-            double angles[kMaxCopies];
-            angles[0] = osc.angle;
-            std::copy (std::begin (fatPhases[k]), std::end (fatPhases[k]), angles + 1);
+            // The main phase and the Fat copies that sound lie in order in the phase array. The
+            // unison copies join them in a list of their own, after the Fat copies that sound
+            // (all eight Fat phases: a fixed size copies in a few moves).
+            const double* angles = phase + kMainSlot;
+            double gathered[kMaxCopies];
             int count = firstUnison;
             if (unisonSounds)
             {
-                angles[count++] = unisonPhases[k][0];
-                angles[count++] = unisonPhases[k][1];
+                std::copy (angles, angles + 1 + kNumFatCopies, gathered);
+                gathered[count++] = phase[kUnisonSlot];
+                gathered[count++] = phase[kUnisonSlot + 1];
+                angles = gathered;
             }
             readCopies (k, angles, values, count);
         }
@@ -788,34 +749,46 @@ double SynthVoice::generateOscillator()
 
 void SynthVoice::advancePhases()
 {
-    const float u = current.unison;
-    const double* unisonStep = unisonShares.ratios;
-
-    double step[kNumOscillators];
+    // The main phase still takes the current sample's increment; the copies already take the
+    // next sample's.
+    double mainSteps[kNumOscillators], copySteps[kNumOscillators];
     for (int k = 0; k < kNumOscillators; ++k)
     {
         auto& osc = oscillators[k];
-        const double previousAngle = osc.angle;
-        osc.angle = wrapSteppedAngle (osc.angle + osc.angleDelta * driftFactors[k] * current.pitchRatio[k]);
+        mainSteps[k] = osc.angleDelta * driftFactors[k] * current.pitchRatio[k];
         osc.angleDelta = osc.nextAngleDelta;
-        step[k] = osc.angleDelta * driftFactors[k] * current.pitchRatio[k];
+        copySteps[k] = osc.angleDelta * driftFactors[k] * current.pitchRatio[k];
+    }
+
+    // What the copies do depends on the unison and Fat amounts alone; only the jitter is new on
+    // every sample.
+    auto& madeFor = copiesMadeFor;
+    bool holds = current.unison == madeFor.unison;
+    for (int k = 0; k < kNumOscillators; ++k)
+        holds = holds && current.fat[k] == madeFor.fat[k];
+    if (! holds)
+        updateCopies();
+    else if (madeFor.numJittering > 0)
+        jitterCopies();
+
+    phasestepping::stepOscillators (phases, phaseRatios, mainSteps, copySteps, kNumOscillators,
+                                    madeFor.fatStandsStill);
+}
+
+void SynthVoice::updateCopies()
+{
+    const float u = current.unison;
+    for (int k = 0; k < kNumOscillators; ++k)
+    {
+        const double* phase = phasesOf (k);
 
         // Copies without detune move exactly with the main phase: while they do, only their
         // distance to it is kept (see followMainPhase).
-        if (u == 0.0f)
-        {
-            if (! unisonFollowsMain[k])
-            {
-                for (int c = 0; c < 2; ++c)
-                    unisonLead[k][c] = unisonPhases[k][c] - previousAngle;
-                unisonFollowsMain[k] = true;
-            }
-        }
-        else
+        if (u == 0.0f && ! unisonFollowsMain[k])
         {
             for (int c = 0; c < 2; ++c)
-                unisonPhases[k][c] += step[k] * unisonStep[c];
-            wrapSteppedAngles (unisonPhases[k], 2);
+                unisonLead[k][c] = phase[kUnisonSlot + c] - phase[kMainSlot];
+            unisonFollowsMain[k] = true;
         }
 
         const float fat = current.fat[k];
@@ -824,7 +797,7 @@ void SynthVoice::advancePhases()
             if (! fatFollowsMain[k])
             {
                 for (int c = 0; c < kNumFatCopies; ++c)
-                    fatLead[k][c] = fatPhases[k][c] - previousAngle;
+                    fatLead[k][c] = phase[kFatSlot + c] - phase[kMainSlot];
                 fatFollowsMain[k] = true;
             }
         }
@@ -836,46 +809,69 @@ void SynthVoice::advancePhases()
         }
     }
 
-    // Above Fat 0.8 every stepping Fat copy takes a fresh random detune. The draws go copy by
-    // copy across those oscillators: copy 0 of each, then copy 1, and so on.
-    float jitter[kNumOscillators];
-    int jittering[kNumOscillators];
-    int numJittering = 0;
+    // Above Fat 0.8 every stepping Fat copy takes a fresh random detune (see jitterCopies).
+    auto& madeFor = copiesMadeFor;
+    madeFor.numJittering = 0;
     for (int k = 0; k < kNumOscillators; ++k)
     {
-        jitter[k] = std::clamp ((current.fat[k] - 0.8f) * 5.0f, 0.0f, 1.0f);
-        if (! fatFollowsMain[k] && jitter[k] > 0.01f)
-            jittering[numJittering++] = k;
+        const float jitter = std::clamp ((current.fat[k] - 0.8f) * 5.0f, 0.0f, 1.0f);
+        if (! fatFollowsMain[k] && jitter > 0.01f)
+        {
+            madeFor.jittering[madeFor.numJittering] = k;
+            madeFor.jitter[madeFor.numJittering++] = jitter;
+        }
     }
-    static_assert (kNumOscillators * kNumFatCopies <= VoiceRandom::kMaxBatch);
-    float draws[kNumOscillators * kNumFatCopies];
-    if (numJittering > 0)
-        random.nextFloats (draws, numJittering * kNumFatCopies);
 
     for (int k = 0, n = 0; k < kNumOscillators; ++k)
     {
-        if (fatFollowsMain[k])
-            continue;
-
-        double ratio[kNumFatCopies];
-        if (n < numJittering && jittering[n] == k)
+        double* ratio = phaseRatios + k * kPhaseSlots;
+        if (u != unisonRatiosFor[k])
         {
-            float offsets[kNumFatCopies];
-            for (int c = 0; c < kNumFatCopies; ++c)
-                offsets[c] = 2.0f * draws[c * numJittering + n] - 1.0f;
-            for (int c = 0; c < kNumFatCopies; ++c)
-                ratio[c] = fatRatios[k][c] * smallExp2 (jitter[k] * offsets[c] * kFatJitterCents * (1.0 / 1200.0));
+            unisonRatiosFor[k] = u;
+            ratio[kMainSlot] = 1.0;
+            for (int c = 0; c < 2; ++c)
+                ratio[kUnisonSlot + c] = u == 0.0f ? 0.0 : unisonShares.ratios[c];
+        }
+
+        double* fatRatio = ratio + kFatSlot;
+        if (n < madeFor.numJittering && madeFor.jittering[n] == k)
+        {
+            fatRatiosMadeFor[k] = kMadeForNothing; // made by jitterCopies
             ++n;
         }
-        else
+        else if (current.fat[k] != fatRatiosMadeFor[k] || fatFollowsMain[k] != fatRatiosFollow[k])
         {
-            for (int c = 0; c < kNumFatCopies; ++c)
-                ratio[c] = fatRatios[k][c];
+            fatRatiosMadeFor[k] = current.fat[k];
+            fatRatiosFollow[k] = fatFollowsMain[k];
+            if (fatFollowsMain[k])
+                std::fill (fatRatio, fatRatio + kNumFatCopies, 0.0);
+            else
+                std::copy (std::begin (fatRatios[k]), std::end (fatRatios[k]), fatRatio);
         }
+    }
 
-        for (int c = 0; c < kNumFatCopies; ++c)
-            fatPhases[k][c] += step[k] * ratio[c];
-        wrapSteppedAngles (fatPhases[k], kNumFatCopies);
+    madeFor.unison = u;
+    std::copy (std::begin (current.fat), std::end (current.fat), madeFor.fat);
+    madeFor.fatStandsStill = 0;
+    for (int k = 0; k < kNumOscillators; ++k)
+        madeFor.fatStandsStill |= fatFollowsMain[k] ? 1u << k : 0u;
+    if (madeFor.numJittering > 0)
+        jitterCopies();
+}
+
+void SynthVoice::jitterCopies()
+{
+    // The draws go copy by copy across the jittering oscillators: copy 0 of each, then copy 1,
+    // and so on.
+    const auto& madeFor = copiesMadeFor;
+    static_assert (kNumOscillators * kNumFatCopies <= VoiceRandom::kMaxBatch);
+    float draws[kNumOscillators * kNumFatCopies];
+    phasestepping::nextFloats (random, draws, madeFor.numJittering * kNumFatCopies);
+    for (int n = 0; n < madeFor.numJittering; ++n)
+    {
+        const int k = madeFor.jittering[n];
+        phasestepping::jitterFatRatios (draws + n, madeFor.numJittering, madeFor.jitter[n], kFatJitterCents,
+                                        fatRatios[k], phaseRatios + k * kPhaseSlots + kFatSlot);
     }
 }
 
@@ -884,17 +880,17 @@ void SynthVoice::followMainPhase()
     // Detuned copies take their own phases back from where the main phase has carried them.
     for (int k = 0; k < kNumOscillators; ++k)
     {
-        const double angle = oscillators[k].angle;
+        double* phase = phasesOf (k);
         if (unisonFollowsMain[k] && current.unison != 0.0f)
         {
             for (int c = 0; c < 2; ++c)
-                unisonPhases[k][c] = wrapAngle (angle + unisonLead[k][c]);
+                phase[kUnisonSlot + c] = wrapAngle (phase[kMainSlot] + unisonLead[k][c]);
             unisonFollowsMain[k] = false;
         }
         if (fatFollowsMain[k] && current.fat[k] != 0.0f)
         {
             for (int c = 0; c < kNumFatCopies; ++c)
-                fatPhases[k][c] = wrapAngle (angle + fatLead[k][c]);
+                phase[kFatSlot + c] = wrapAngle (phase[kMainSlot] + fatLead[k][c]);
             fatFollowsMain[k] = false;
         }
     }

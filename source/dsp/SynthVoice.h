@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/ModulationMatrix.h"
+#include "dsp/PhaseStepping.h"
 #include "dsp/VoiceEnvelope.h"
 #include "dsp/WavetableReadState.h"
 #include "dsp/VoiceFilterSection.h"
@@ -13,6 +14,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 // One of the sixteen voices: three wavetable oscillators with Fat copies, unison, drift and
 // phase randomisation, a noise oscillator, two filters in one of five routings, the amplitude
@@ -31,7 +33,6 @@ public:
     {
         int tableIndex = 0;
         WavetableReadState readState;
-        double angle = 0.0;          // radians, 0 <= angle < 2 pi
         double angleDelta = 0.0;     // radians per sample of the current sample
         double nextAngleDelta = 0.0; // takes over after the current sample's advance
         float position = 0.5f;
@@ -206,6 +207,8 @@ private:
     void modulateEnvelope (VoiceEnvelope& envelope, float attackSum, float decaySum, float sustainSum, float releaseSum);
     void modulateNoiseEnvelope();
     void advancePhases();
+    void updateCopies(); // the copies' leads and shares of the step, for this sample's amounts
+    void jitterCopies(); // a fresh random detune of the Fat copies above Fat 0.8
     void followMainPhase();
 
     // The settings of both filters, their saturation, the routing and the mix live in one record:
@@ -281,13 +284,47 @@ private:
     float appliedPhaseRandom = 0.0f, phaseRandomSmoothing = 0.0f;
     float unison = 0.0f;
     VoiceRandom random;
-    double driftPhases[kNumOscillators] {};
+    // One drift lane to an oscillator and a spare one, so that they step as one vector.
+    static_assert (kNumOscillators < phasestepping::kDriftLanes);
+    phasestepping::DriftLanes driftLanes;
     double driftRate = 0.1;
     double driftStep = 0.0; // radians per sample of the drift's sine, set with the sample rate
-    double driftFactors[kNumOscillators] { 1.0, 1.0, 1.0 };
-    double fatPhases[kNumOscillators][kNumFatCopies] {};
+    alignas (32) double driftFactors[phasestepping::kDriftLanes] { 1.0, 1.0, 1.0, 1.0 };
+    // Every phase of the three oscillators in one array (radians, 0 <= phase < 2 pi), so that one
+    // pass steps them all, in the slots phasestepping lays out. Beside them each phase's share of
+    // its oscillator's step (see phasestepping::stepOscillators); copies that follow the main
+    // phase have 0.
+    static constexpr int kPhaseSlots = phasestepping::kSlotsPerOscillator;
+    static constexpr int kMainSlot = phasestepping::kMainSlot;
+    static constexpr int kFatSlot = phasestepping::kFatSlot;
+    static constexpr int kUnisonSlot = phasestepping::kUnisonSlot;
+    static_assert (phasestepping::kNumFatSlots == kNumFatCopies && kFatSlot == kMainSlot + 1);
+    static constexpr int kNumPhases = kNumOscillators * kPhaseSlots;
+    // Four slots more at the end: a list of copies taken from the last main phase on stays inside.
+    alignas (64) double phases[kNumPhases + 4] {};
+    alignas (64) double phaseRatios[kNumPhases] {};
+    double* phasesOf (int k) noexcept { return phases + k * kPhaseSlots; }
+    // What each oscillator's shares were last made for: its unison shares for a unison amount, its
+    // Fat shares for a Fat amount and whether the Fat copies followed the main phase. Jittered Fat
+    // shares are made for no amount (NaN), so the next sample makes them again.
+    static constexpr float kMadeForNothing = std::numeric_limits<float>::quiet_NaN();
+    float unisonRatiosFor[kNumOscillators] { kMadeForNothing, kMadeForNothing, kMadeForNothing };
+    float fatRatiosMadeFor[kNumOscillators] { kMadeForNothing, kMadeForNothing, kMadeForNothing };
+    bool fatRatiosFollow[kNumOscillators] {};
+    // The unison and Fat amounts updateCopies last worked for, and what it found: which
+    // oscillators' Fat copies follow the main phase, and which jitter and by how much. While the
+    // amounts hold it would find the same.
+    struct CopiesMadeFor
+    {
+        float unison = kMadeForNothing;
+        float fat[kNumOscillators] { kMadeForNothing, kMadeForNothing, kMadeForNothing };
+        unsigned fatStandsStill = 0;
+        int numJittering = 0;
+        int jittering[kNumOscillators] {};
+        float jitter[kNumOscillators] {};
+    };
+    CopiesMadeFor copiesMadeFor;
     float fatDetune[kNumFatCopies] = { -0.25f, 0.25f, -0.5f, 0.5f, -0.75f, 0.75f, -1.0f, 1.0f };
-    double unisonPhases[kNumOscillators][2] {};
     double unisonOffsets[2];
     float unisonDetune[2] = { -1.0f, 1.0f };
 

@@ -1,0 +1,278 @@
+#include "dsp/PhaseStepping.h"
+
+#include "dsp/FastMathLanes.h"
+
+#include <cstring>
+
+// Vectors of doubles go to and from smallExp2 in the instruction set of its caller, always
+// inlined: the note that they are passed differently with and without AVX concerns no real call.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+namespace phasestepping
+{
+namespace
+{
+// SSE2's own width, for processors without AVX2.
+using Lanes2 = double __attribute__ ((vector_size (2 * sizeof (double))));
+
+// The floats that convert to a vector of doubles lane by lane.
+template <typename V>
+struct FloatLanes;
+template <>
+struct FloatLanes<Lanes2>
+{
+    using Type = float __attribute__ ((vector_size (2 * sizeof (float))));
+};
+template <>
+struct FloatLanes<fastmath::Lanes4>
+{
+    using Type = float __attribute__ ((vector_size (4 * sizeof (float))));
+};
+
+// The arithmetic of jitterFatRatios, a vector of copies at a time: the float part in vectors of
+// floats, then the doubles.
+template <typename V>
+[[gnu::always_inline]] inline void jitterAll (const float* draws, int stride, float jitter, float cents,
+                                              const double* fatRatios, double* ratios) noexcept
+{
+    using Floats = typename FloatLanes<V>::Type;
+    constexpr int lanes = fastmath::laneCount<V>;
+    static_assert (kNumFatSlots % lanes == 0);
+    for (int c = 0; c < kNumFatSlots; c += lanes)
+    {
+        Floats draw;
+        for (int lane = 0; lane < lanes; ++lane)
+            draw[lane] = draws[(c + lane) * stride];
+        const Floats cents32 = (jitter * (2.0f * draw - 1.0f)) * cents;
+        const V x = __builtin_convertvector (cents32, V) * (1.0 / 1200.0);
+        V fat;
+        std::memcpy (&fat, fatRatios + c, sizeof (V));
+        const V ratio = fat * smallExp2 (x);
+        std::memcpy (ratios + c, &ratio, sizeof (V));
+    }
+}
+
+// The arithmetic of stepAndWrap, a vector of phases at a time. Where any phase is still outside
+// after the one step back (a step backwards, or one of more than a cycle), those phases take
+// wrapAngle one by one afterwards. Selects rather than masks of comparisons keep the loop in
+// plain vector code.
+template <typename V>
+[[gnu::always_inline]] inline void stepAll (double* phases, const double* ratios, const double* mainSteps,
+                                            const double* copySteps, int numOscillators,
+                                            unsigned fatStandsStill) noexcept
+{
+    constexpr int lanes = fastmath::laneCount<V>;
+    static_assert (kSlotsPerOscillator % lanes == 0 && kFatSlot % lanes == 0);
+    const V twoPi = V {} + kTwoPi; // every lane
+    const V minusZero = -V {};     // -0 in every lane
+    V lowest {}, highest {};       // of the stepped phases, from 0 up
+
+    for (int k = 0; k < numOscillators; ++k)
+    {
+        V copyBase, mainBase;
+        for (int lane = 0; lane < lanes; ++lane)
+            copyBase[lane] = copySteps[k];
+        mainBase = copyBase;
+        mainBase[kMainSlot % lanes] = mainSteps[k];
+
+        const int end = (fatStandsStill >> k) & 1u ? kFatSlot : kSlotsPerOscillator;
+        for (int j = 0; j < end; j += lanes)
+        {
+            double* phase = phases + k * kSlotsPerOscillator + j;
+            V before, share;
+            std::memcpy (&before, phase, sizeof (V));
+            std::memcpy (&share, ratios + k * kSlotsPerOscillator + j, sizeof (V));
+            const V base = j == kMainSlot - kMainSlot % lanes ? mainBase : copyBase;
+            const V stepped = before + base * share;
+            const V wrapped = stepped - (stepped >= twoPi ? twoPi : minusZero);
+            lowest = wrapped < lowest ? wrapped : lowest;
+            highest = wrapped > highest ? wrapped : highest;
+            std::memcpy (phase, &wrapped, sizeof (V));
+        }
+    }
+
+    bool outside = false;
+    for (int lane = 0; lane < lanes; ++lane)
+        outside |= lowest[lane] < 0.0 || highest[lane] >= kTwoPi;
+    if (! outside)
+        return;
+    for (int j = 0; j < numOscillators * kSlotsPerOscillator; ++j)
+        if (phases[j] < 0.0 || phases[j] >= kTwoPi)
+            phases[j] = wrapAngle (phases[j]);
+}
+
+// fastmath::sinOfAngle, lane by lane the same arithmetic.
+template <typename V>
+[[gnu::always_inline]] inline V sinOfAngles (V theta) noexcept
+{
+    constexpr double kPi = 3.14159265358979323846;
+    const V one = V {} + 1.0, minusOne = V {} - 1.0, pi = V {} + kPi, minusPi = V {} - kPi, minusZero = -V {};
+    const V u = kPi - theta;
+    const auto above = u > 0.5 * kPi;
+    const auto below = u < -0.5 * kPi;
+    const V sign = (above ? minusOne : one) * (below ? minusOne : one);
+    const V shift = (above ? pi : minusZero) + (below ? minusPi : minusZero);
+    const V x = u * sign + shift;
+    const V x2 = x * x;
+    return x * (1.0 + x2 * (-1.0 / 6.0 + x2 * (1.0 / 120.0 + x2 * (-1.0 / 5040.0 + x2 * (1.0 / 362880.0
+             + x2 * (-1.0 / 39916800.0 + x2 * (1.0 / 6227020800.0)))))));
+}
+
+// The arithmetic of stepDrift, a vector of drift lanes at a time: the next phases and their
+// sines from the present phases.
+template <typename V>
+[[gnu::always_inline]] inline void prepareNext (DriftLanes& drift, int k, V phase, double step) noexcept
+{
+    const V twoPi = V {} + kTwoPi;
+    const V minusZero = -V {};
+    const V stepped = phase + step;
+    V wrapped = stepped - (stepped >= twoPi ? twoPi : minusZero);
+    for (int lane = 0; lane < fastmath::laneCount<V>; ++lane)
+        if (wrapped[lane] < 0.0 || wrapped[lane] >= kTwoPi)
+            wrapped[lane] = wrapAngle (wrapped[lane]);
+    const V sine = sinOfAngles (wrapped);
+    std::memcpy (drift.nextPhases + k, &wrapped, sizeof (V));
+    std::memcpy (drift.nextSines + k, &sine, sizeof (V));
+}
+
+template <typename V>
+[[gnu::always_inline]] inline void driftAll (DriftLanes& drift, double step, double amount, double scale,
+                                             double* factors) noexcept
+{
+    constexpr int lanes = fastmath::laneCount<V>;
+    static_assert (kDriftLanes % lanes == 0);
+    if (! (step == drift.nextStep)) // the next phases were made with another step
+    {
+        drift.nextStep = step;
+        for (int k = 0; k < kDriftLanes; k += lanes)
+        {
+            V phase;
+            std::memcpy (&phase, drift.phases + k, sizeof (V));
+            prepareNext (drift, k, phase, step);
+        }
+    }
+    // Each vector goes on in registers from the next phases it loaded: copied through memory in
+    // other widths, the loads would wait for the stores.
+    for (int k = 0; k < kDriftLanes; k += lanes)
+    {
+        V phase, sine;
+        std::memcpy (&phase, drift.nextPhases + k, sizeof (V));
+        std::memcpy (&sine, drift.nextSines + k, sizeof (V));
+        const V factor = smallExp2 (amount * sine * scale);
+        std::memcpy (factors + k, &factor, sizeof (V));
+        std::memcpy (drift.phases + k, &phase, sizeof (V));
+        prepareNext (drift, k, phase, step);
+    }
+}
+
+// Twelve slots an oscillator fill AVX2's vectors of four; AVX-512's of eight would not line up
+// with them. Without AVX2, SSE2's pairs: four lanes would be split into pairs less well.
+
+// The generator's own code, compiled here for AVX2 too: its 64-bit products run four to a vector.
+__attribute__ ((target ("avx2"))) void drawAvx2 (VoiceRandom& random, float* out, int count) noexcept
+{
+    random.nextFloats (out, count);
+}
+
+void drawBaseline (VoiceRandom& random, float* out, int count) noexcept
+{
+    random.nextFloats (out, count);
+}
+
+__attribute__ ((target ("avx2"))) void jitterAvx2 (const float* draws, int stride, float jitter, float cents,
+                                                   const double* fatRatios, double* ratios) noexcept
+{
+    jitterAll<fastmath::Lanes4> (draws, stride, jitter, cents, fatRatios, ratios);
+}
+
+void jitterBaseline (const float* draws, int stride, float jitter, float cents, const double* fatRatios,
+                     double* ratios) noexcept
+{
+    jitterAll<Lanes2> (draws, stride, jitter, cents, fatRatios, ratios);
+}
+
+__attribute__ ((target ("avx2"))) void stepAvx2 (double* phases, const double* ratios, const double* mainSteps,
+                                                 const double* copySteps, int numOscillators,
+                                                 unsigned fatStandsStill) noexcept
+{
+    stepAll<fastmath::Lanes4> (phases, ratios, mainSteps, copySteps, numOscillators, fatStandsStill);
+}
+
+void stepBaseline (double* phases, const double* ratios, const double* mainSteps, const double* copySteps,
+                   int numOscillators, unsigned fatStandsStill) noexcept
+{
+    stepAll<Lanes2> (phases, ratios, mainSteps, copySteps, numOscillators, fatStandsStill);
+}
+
+__attribute__ ((target ("avx2"))) void driftAvx2 (DriftLanes& drift, double step, double amount, double scale,
+                                                  double* factors) noexcept
+{
+    driftAll<fastmath::Lanes4> (drift, step, amount, scale, factors);
+}
+
+void driftBaseline (DriftLanes& drift, double step, double amount, double scale, double* factors) noexcept
+{
+    driftAll<Lanes2> (drift, step, amount, scale, factors);
+}
+
+// Chosen once, when the library loads, rather than by the loader's function versions, which
+// ThreadSanitizer's runtime does not survive.
+const bool useAvx2 = runsOn (VectorCode::avx2);
+const auto drawChosen = useAvx2 ? drawAvx2 : drawBaseline;
+const auto jitterChosen = useAvx2 ? jitterAvx2 : jitterBaseline;
+const auto stepChosen = useAvx2 ? stepAvx2 : stepBaseline;
+const auto driftChosen = useAvx2 ? driftAvx2 : driftBaseline;
+} // namespace
+
+bool runsOn (VectorCode code) noexcept
+{
+    __builtin_cpu_init(); // may run before any constructor, when the library loads
+    return code == VectorCode::baseline || __builtin_cpu_supports ("avx2");
+}
+
+void nextFloats (VoiceRandom& random, float* out, int count) noexcept
+{
+    drawChosen (random, out, count);
+}
+
+void nextFloatsWith (VectorCode code, VoiceRandom& random, float* out, int count) noexcept
+{
+    (code == VectorCode::avx2 ? drawAvx2 : drawBaseline) (random, out, count);
+}
+
+void jitterFatRatios (const float* draws, int stride, float jitter, float cents, const double* fatRatios,
+                      double* ratios) noexcept
+{
+    jitterChosen (draws, stride, jitter, cents, fatRatios, ratios);
+}
+
+void stepOscillators (double* phases, const double* ratios, const double* mainSteps, const double* copySteps,
+                      int numOscillators, unsigned fatStandsStill) noexcept
+{
+    stepChosen (phases, ratios, mainSteps, copySteps, numOscillators, fatStandsStill);
+}
+
+void stepDrift (DriftLanes& drift, double step, double amount, double scale, double* factors) noexcept
+{
+    driftChosen (drift, step, amount, scale, factors);
+}
+
+void jitterFatRatiosWith (VectorCode code, const float* draws, int stride, float jitter, float cents,
+                          const double* fatRatios, double* ratios) noexcept
+{
+    (code == VectorCode::avx2 ? jitterAvx2 : jitterBaseline) (draws, stride, jitter, cents, fatRatios, ratios);
+}
+
+void stepOscillatorsWith (VectorCode code, double* phases, const double* ratios, const double* mainSteps,
+                          const double* copySteps, int numOscillators, unsigned fatStandsStill) noexcept
+{
+    (code == VectorCode::avx2 ? stepAvx2 : stepBaseline) (phases, ratios, mainSteps, copySteps, numOscillators,
+                                                          fatStandsStill);
+}
+
+void stepDriftWith (VectorCode code, DriftLanes& drift, double step, double amount, double scale,
+                    double* factors) noexcept
+{
+    (code == VectorCode::avx2 ? driftAvx2 : driftBaseline) (drift, step, amount, scale, factors);
+}
+} // namespace phasestepping

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "dsp/VoiceRandom.h"
+
+#include <cmath>
+#include <limits>
+
+// Stepping and wrapping all of a voice's oscillator phases at once. The voice keeps them in one
+// array, twelve slots to an oscillator, and takes every sample's step for all of them in one
+// pass, with the widest vectors the processor has. Every code gives the same bits as the
+// one-value arithmetic written out here.
+namespace phasestepping
+{
+constexpr double kTwoPi = 6.283185307179586476925286766559;
+
+// An oscillator's slots: its two unison copies, a spare slot that stays at 0, its main phase and
+// its eight Fat copies. The Fat copies fill two whole vectors of four, and follow the main phase
+// in the order the read takes them.
+constexpr int kSlotsPerOscillator = 12;
+constexpr int kUnisonSlot = 0;
+constexpr int kMainSlot = 3;
+constexpr int kFatSlot = 4;
+constexpr int kNumFatSlots = 8;
+
+// Any phase, however far it ran, back into [0, 2 pi).
+inline double wrapAngle (double angle) noexcept
+{
+    if (angle >= 0.0 && angle < kTwoPi)
+        return angle;
+    angle -= std::floor (angle / kTwoPi) * kTwoPi;
+    return (angle >= 0.0 && angle < kTwoPi) ? angle : 0.0;
+}
+
+// A phase plus a step of less than a cycle: one 2 pi back when it passed 2 pi, and wrapAngle
+// only when it is still outside. Subtracting -0 where nothing wraps leaves the phase as it is.
+inline double stepAndWrap (double phase, double step) noexcept
+{
+    const double stepped = phase + step;
+    return wrapAngle (stepped - (stepped >= kTwoPi ? kTwoPi : -0.0));
+}
+
+// 2^x for |x| below about 0.01 (a few cents), accurate to far below a thousandth of a cent.
+// T is double or a vector of doubles: lane by lane the same arithmetic. Always inlined into its
+// caller's instruction set, so the note that a wide vector is passed differently with and
+// without AVX concerns no real call.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+template <typename T>
+[[gnu::always_inline]] inline T smallExp2 (T x) noexcept
+{
+    const T y = x * 0.69314718055994531;
+    return 1.0 + y * (1.0 + y * (0.5 + y * (1.0 / 6.0)));
+}
+#pragma GCC diagnostic pop
+
+// random.nextFloats (out, count), its jumps of the generator worked out several at a time.
+void nextFloats (VoiceRandom& random, float* out, int count) noexcept;
+
+// The Fat jitter's detune of one oscillator's eight copies, as their share of its step:
+//     ratios[c] = fatRatios[c] * smallExp2 ((double) (jitter * (2 draws[c * stride] - 1) * cents) / 1200)
+// with the products in brackets in float, in that order. ratios is 32-byte aligned.
+void jitterFatRatios (const float* draws, int stride, float jitter, float cents, const double* fatRatios,
+                      double* ratios) noexcept;
+
+// For every oscillator k and each of its slots j:
+//     phases[j] = stepAndWrap (phases[j], base * ratios[j]),
+// base being mainSteps[k] for its main slot and copySteps[k] for the others. The main slot's
+// ratio is 1 (so its step is mainSteps[k] exactly), and a slot that stands still has ratio 0.
+// The steps go in as ratios because those rarely change while the steps move with every sample
+// of drift or glide. The Fat slots of an oscillator whose bit is set in fatStandsStill are left
+// as they are. Both arrays 32-byte aligned.
+void stepOscillators (double* phases, const double* ratios, const double* mainSteps, const double* copySteps,
+                      int numOscillators, unsigned fatStandsStill) noexcept;
+
+// The slow drift of the oscillators' pitch, four lanes at a time (the last of them spare). Each
+// drifting sample does
+//     phases[k] = stepAndWrap (phases[k], step)
+//     factors[k] = smallExp2 (amount * fastmath::sinOfAngle (phases[k]) * scale)
+// but the phases and sines of the next step are worked out a sample ahead, so the reads that
+// wait on the factors do not also wait on the sine.
+constexpr int kDriftLanes = 4;
+struct DriftLanes
+{
+    alignas (32) double phases[kDriftLanes] {};
+    alignas (32) double nextPhases[kDriftLanes] {};
+    alignas (32) double nextSines[kDriftLanes] {};
+    double nextStep = std::numeric_limits<double>::quiet_NaN(); // the step nextPhases took
+};
+void stepDrift (DriftLanes& drift, double step, double amount, double scale, double* factors) noexcept;
+
+// Each vector code can be run on its own, to compare them.
+enum class VectorCode { baseline, avx2 };
+bool runsOn (VectorCode code) noexcept;
+void nextFloatsWith (VectorCode code, VoiceRandom& random, float* out, int count) noexcept;
+void jitterFatRatiosWith (VectorCode code, const float* draws, int stride, float jitter, float cents,
+                          const double* fatRatios, double* ratios) noexcept;
+void stepOscillatorsWith (VectorCode code, double* phases, const double* ratios, const double* mainSteps,
+                          const double* copySteps, int numOscillators, unsigned fatStandsStill) noexcept;
+void stepDriftWith (VectorCode code, DriftLanes& drift, double step, double amount, double scale,
+                    double* factors) noexcept;
+} // namespace phasestepping

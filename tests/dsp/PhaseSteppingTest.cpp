@@ -1,0 +1,188 @@
+// The oscillator phases are stepped many at a time, in vector code chosen by the processor. Every
+// code must give exactly the bits of the one-value arithmetic it stands for, or the voices would
+// drift apart from one machine to another.
+#include "dsp/FastMath.h"
+#include "dsp/PhaseStepping.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace
+{
+using phasestepping::kSlotsPerOscillator;
+using phasestepping::kTwoPi;
+using Code = phasestepping::VectorCode;
+
+constexpr int kOscillators = 3;
+constexpr int kSlots = kOscillators * kSlotsPerOscillator;
+
+std::uint64_t bitsOf (double x)
+{
+    std::uint64_t bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    return bits;
+}
+
+std::vector<Code> codesHere()
+{
+    std::vector<Code> codes;
+    for (const Code code : { Code::baseline, Code::avx2 })
+        if (phasestepping::runsOn (code))
+            codes.push_back (code);
+    return codes;
+}
+
+// What a step does to the phases, written one phase at a time.
+struct StepCase
+{
+    const char* name;
+    double phaseFrom, phaseTo; // the phases before the step, spread over this range
+    double mainStep, copyStep;
+    double ratioFrom, ratioTo; // the copies' ratios, spread over this range
+    unsigned fatStandsStill;
+};
+
+const StepCase kStepCases[] = {
+    { "a steady note", 0.0, kTwoPi - 1.0e-9, 0.05, 0.0501, 0.97, 1.03, 0u },
+    { "phases right below a cycle", kTwoPi - 1.0e-3, kTwoPi - 1.0e-15, 1.0e-3, 1.0e-3, 0.999, 1.001, 0u },
+    { "steps onto 2 pi exactly", kTwoPi - 0.25, kTwoPi - 0.25, 0.25, 0.125, 2.0, 2.0, 0u },
+    { "steps backwards", 0.0, 0.3, -0.2, -0.1, 0.5, 1.5, 0u },
+    { "steps of several cycles", 0.0, kTwoPi - 1.0e-9, 20.0, 13.0, 0.9, 1.1, 0u },
+    { "copies standing still", 0.0, 6.0, 0.3, 0.3, 0.0, 0.0, 0u },
+    { "Fat copies of two oscillators left alone", 0.0, 6.0, 0.3, 0.2, 0.9, 1.1, 0b101u },
+};
+
+TEST (PhaseStepping, EveryCodeStepsPhasesAsOnePhaseAtATime)
+{
+    for (const auto& c : kStepCases)
+    {
+        alignas (64) double start[kSlots], ratios[kSlots];
+        double mainSteps[kOscillators], copySteps[kOscillators];
+        for (int j = 0; j < kSlots; ++j)
+        {
+            const double t = j / (double) (kSlots - 1);
+            start[j] = c.phaseFrom + t * (c.phaseTo - c.phaseFrom);
+            ratios[j] = j % kSlotsPerOscillator == phasestepping::kMainSlot ? 1.0
+                                                                             : c.ratioFrom + t * (c.ratioTo - c.ratioFrom);
+        }
+        for (int k = 0; k < kOscillators; ++k)
+        {
+            mainSteps[k] = c.mainStep * (1.0 + 0.01 * k);
+            copySteps[k] = c.copyStep * (1.0 + 0.01 * k);
+        }
+
+        double expected[kSlots];
+        for (int j = 0; j < kSlots; ++j)
+        {
+            const int k = j / kSlotsPerOscillator, slot = j % kSlotsPerOscillator;
+            const bool main = slot == phasestepping::kMainSlot;
+            const bool leftAlone = ((c.fatStandsStill >> k) & 1u) != 0 && slot >= phasestepping::kFatSlot;
+            expected[j] = leftAlone ? start[j]
+                                    : phasestepping::stepAndWrap (start[j], (main ? mainSteps[k] : copySteps[k]) * ratios[j]);
+            ASSERT_GE (expected[j], 0.0) << c.name;
+            ASSERT_LT (expected[j], kTwoPi) << c.name;
+        }
+
+        for (const Code code : codesHere())
+        {
+            alignas (64) double phases[kSlots];
+            std::memcpy (phases, start, sizeof (phases));
+            phasestepping::stepOscillatorsWith (code, phases, ratios, mainSteps, copySteps, kOscillators,
+                                                c.fatStandsStill);
+            for (int j = 0; j < kSlots; ++j)
+                ASSERT_EQ (bitsOf (phases[j]), bitsOf (expected[j]))
+                    << c.name << ", code " << static_cast<int> (code) << ", slot " << j;
+        }
+    }
+}
+
+TEST (PhaseStepping, EveryCodeDriftsAsOneOscillatorAtATime)
+{
+    // A slow drift over several of its cycles, and steps that wrap at once or run backwards.
+    for (const double step : { 2.0e-5, 0.37, -0.05, 7.0 })
+    {
+        for (const double amount : { 0.02, 0.6, 1.0 })
+        {
+            const double start[phasestepping::kDriftLanes] = { 0.0, kTwoPi / 3.0, 2.0 * kTwoPi / 3.0, 6.2 };
+            for (const Code code : codesHere())
+            {
+                phasestepping::DriftLanes drift;
+                std::memcpy (drift.phases, start, sizeof (start));
+                double reference[phasestepping::kDriftLanes];
+                std::memcpy (reference, start, sizeof (reference));
+                for (int n = 0; n < 2000; ++n)
+                {
+                    // Halfway the step changes, as it does with the sample rate.
+                    const double stepNow = n < 1000 ? step : 0.5 * step;
+                    alignas (32) double factors[phasestepping::kDriftLanes];
+                    phasestepping::stepDriftWith (code, drift, stepNow, amount, 3.0 / 1200.0, factors);
+                    for (int k = 0; k < phasestepping::kDriftLanes; ++k)
+                    {
+                        reference[k] = phasestepping::stepAndWrap (reference[k], stepNow);
+                        const double factor = phasestepping::smallExp2 (amount * fastmath::sinOfAngle (reference[k]) * (3.0 / 1200.0));
+                        ASSERT_EQ (bitsOf (drift.phases[k]), bitsOf (reference[k])) << "step " << step << ", sample " << n;
+                        ASSERT_EQ (bitsOf (factors[k]), bitsOf (factor)) << "step " << step << ", sample " << n;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST (PhaseStepping, EveryCodeJittersFatCopiesAsOneCopyAtATime)
+{
+    std::mt19937 generator (5);
+    std::uniform_real_distribution<float> uniform (0.0f, 1.0f);
+    float draws[VoiceRandom::kMaxBatch];
+    for (auto& draw : draws)
+        draw = uniform (generator);
+    draws[0] = 0.0f;
+    draws[5] = 1.0f - std::numeric_limits<float>::epsilon(); // the extremes the generator gives
+    double fatRatios[phasestepping::kNumFatSlots];
+    for (int c = 0; c < phasestepping::kNumFatSlots; ++c)
+        fatRatios[c] = std::exp2 ((c % 2 == 0 ? -1.0 : 1.0) * 0.25 * (1 + c / 2) * 40.0 / 1200.0);
+
+    for (const int stride : { 1, 2, 3 })
+    {
+        for (const float jitter : { 0.011f, 0.4f, 1.0f })
+        {
+            double expected[phasestepping::kNumFatSlots];
+            for (int c = 0; c < phasestepping::kNumFatSlots; ++c)
+            {
+                const float offset = 2.0f * draws[c * stride] - 1.0f;
+                expected[c] = fatRatios[c] * phasestepping::smallExp2 (jitter * offset * 10.0f * (1.0 / 1200.0));
+            }
+            for (const Code code : codesHere())
+            {
+                alignas (32) double ratios[phasestepping::kNumFatSlots];
+                phasestepping::jitterFatRatiosWith (code, draws, stride, jitter, 10.0f, fatRatios, ratios);
+                for (int c = 0; c < phasestepping::kNumFatSlots; ++c)
+                    ASSERT_EQ (bitsOf (ratios[c]), bitsOf (expected[c])) << "stride " << stride << ", jitter " << jitter
+                                                                          << ", code " << static_cast<int> (code);
+            }
+        }
+    }
+}
+
+TEST (PhaseStepping, EveryCodeDrawsTheGeneratorsSequence)
+{
+    for (const Code code : codesHere())
+    {
+        VoiceRandom reference (0x5068617365LL), drawn (0x5068617365LL);
+        for (int count = 1; count <= VoiceRandom::kMaxBatch; ++count)
+        {
+            float expected[VoiceRandom::kMaxBatch], values[VoiceRandom::kMaxBatch];
+            reference.nextFloats (expected, count);
+            phasestepping::nextFloatsWith (code, drawn, values, count);
+            for (int j = 0; j < count; ++j)
+                ASSERT_EQ (values[j], expected[j]) << "batch of " << count << ", code " << static_cast<int> (code);
+            ASSERT_EQ (drawn.seed, reference.seed);
+        }
+    }
+}
+} // namespace
