@@ -61,6 +61,23 @@ struct WavetableFrameReads
     }
 
 #if MORVALA_FRAME_READS_SSE2
+    // The phases in cycles of four angles in radians, in two pairs: a phase in [1, 2) less one is
+    // its fraction, as the floor would give. False when any phase is still outside [0, 1) (a NaN
+    // fails too): that read takes the floor, one at a time.
+    static bool phasesOfFour (const double* angles, __m128d& p01, __m128d& p23) noexcept
+    {
+        const __m128d one = _mm_set1_pd (1.0);
+        const __m128d zero = _mm_setzero_pd();
+        const __m128d cycles = _mm_set1_pd (kCyclesPerRadian);
+        p01 = _mm_mul_pd (_mm_loadu_pd (angles), cycles);
+        p23 = _mm_mul_pd (_mm_loadu_pd (angles + 2), cycles);
+        p01 = _mm_sub_pd (p01, _mm_and_pd (_mm_cmpge_pd (p01, one), one));
+        p23 = _mm_sub_pd (p23, _mm_and_pd (_mm_cmpge_pd (p23, one), one));
+        const __m128d inside01 = _mm_and_pd (_mm_cmpge_pd (p01, zero), _mm_cmplt_pd (p01, one));
+        const __m128d inside23 = _mm_and_pd (_mm_cmpge_pd (p23, zero), _mm_cmplt_pd (p23, one));
+        return _mm_movemask_pd (_mm_and_pd (inside01, inside23)) == 3;
+    }
+
     // table[index[n]] in lane n of lo and table[index[n] + 1] in lane n of hi.
     static void gatherPairs (const float* table, const int (&index)[4], __m128& lo, __m128& hi) noexcept
     {
@@ -142,17 +159,8 @@ private:
     template <bool blendsLevels, bool blendsFrames>
     bool addFour (const double* angles, double* out) const noexcept
     {
-        const __m128d one = _mm_set1_pd (1.0);
-        const __m128d zero = _mm_setzero_pd();
-        const __m128d cycles = _mm_set1_pd (kCyclesPerRadian);
-        __m128d p01 = _mm_mul_pd (_mm_loadu_pd (angles), cycles);
-        __m128d p23 = _mm_mul_pd (_mm_loadu_pd (angles + 2), cycles);
-        p01 = _mm_sub_pd (p01, _mm_and_pd (_mm_cmpge_pd (p01, one), one));
-        p23 = _mm_sub_pd (p23, _mm_and_pd (_mm_cmpge_pd (p23, one), one));
-        // Not below 0 and below 1 (a NaN fails both): otherwise the scalar read takes the floor.
-        const __m128d inside01 = _mm_and_pd (_mm_cmpge_pd (p01, zero), _mm_cmplt_pd (p01, one));
-        const __m128d inside23 = _mm_and_pd (_mm_cmpge_pd (p23, zero), _mm_cmplt_pd (p23, one));
-        if (_mm_movemask_pd (_mm_and_pd (inside01, inside23)) != 3)
+        __m128d p01, p23;
+        if (! WavetableFrameReads::phasesOfFour (angles, p01, p23))
             return false;
 
         // A phase below 1 scales to below kTableSize, so the index needs no upper limit here.
@@ -299,19 +307,13 @@ private:
     template <bool blendsLevels>
     bool addFour (const double* angles, double* out) const noexcept
     {
-        const __m128d one = _mm_set1_pd (1.0);
-        const __m128d zero = _mm_setzero_pd();
-        const __m128d cycles = _mm_set1_pd (kCyclesPerRadian);
-        __m128d p01 = _mm_mul_pd (_mm_loadu_pd (angles), cycles);
-        __m128d p23 = _mm_mul_pd (_mm_loadu_pd (angles + 2), cycles);
-        // A phase in [1, 2) less one is its fraction, as the floor would give.
-        p01 = _mm_sub_pd (p01, _mm_and_pd (_mm_cmpge_pd (p01, one), one));
-        p23 = _mm_sub_pd (p23, _mm_and_pd (_mm_cmpge_pd (p23, one), one));
-        const __m128d inside01 = _mm_and_pd (_mm_cmpge_pd (p01, zero), _mm_cmplt_pd (p01, one));
-        const __m128d inside23 = _mm_and_pd (_mm_cmpge_pd (p23, zero), _mm_cmplt_pd (p23, one));
-        if (_mm_movemask_pd (_mm_and_pd (inside01, inside23)) != 3)
+        __m128d p01, p23;
+        if (! WavetableFrameReads::phasesOfFour (angles, p01, p23))
             return false;
 
+        // The phase a pulse width behind, one cycle on where it falls below 0.
+        const __m128d one = _mm_set1_pd (1.0);
+        const __m128d zero = _mm_setzero_pd();
         const __m128d width = _mm_set1_pd (pulseWidth);
         __m128d s01 = _mm_sub_pd (p01, width);
         __m128d s23 = _mm_sub_pd (p23, width);
