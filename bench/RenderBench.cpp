@@ -10,9 +10,9 @@
 //       The headroom table at 48 kHz, block 256: idle, a 16-voice chord on every system preset
 //       (with the median and the heaviest named), and the worst case (three oscillators at Fat 1
 //       with unison 1, two "Ladder 24 dB" filters in series, every effect on, 16 voices). Each
-//       figure is the median of the repeats, as a fraction of one core. Besides the readable table
-//       it prints one "case<TAB>name<TAB>fraction" line per figure; bench/compare.sh sets two
-//       builds side by side from those lines.
+//       figure is the least of the repeats (the machine's other work only adds time), as a
+//       fraction of one core. Besides the readable table it prints one "case<TAB>name<TAB>fraction"
+//       line per figure; bench/compare.sh sets two builds side by side from those lines.
 #include "processor/PluginProcessor.h"
 #include "processor/PresetManager.h"
 
@@ -186,19 +186,14 @@ double measure (const Options& o, int presetIndex, const Settings& settings, boo
     return cpu / o.seconds;
 }
 
-double medianOf (std::vector<double> values)
+// The least CPU time of the repeats: other work on the machine only ever adds time, so the
+// fastest run is the closest to the render's own cost.
+double measureLeast (const Options& o, int presetIndex, const Settings& settings, bool resetToDefaults)
 {
-    std::sort (values.begin(), values.end());
-    const auto n = values.size();
-    return n == 0 ? 0.0 : (n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]));
-}
-
-double measureMedian (const Options& o, int presetIndex, const Settings& settings, bool resetToDefaults)
-{
-    std::vector<double> runs;
-    for (int r = 0; r < o.repeats; ++r)
-        runs.push_back (measure (o, presetIndex, settings, resetToDefaults));
-    return medianOf (runs);
+    double least = measure (o, presetIndex, settings, resetToDefaults);
+    for (int r = 1; r < o.repeats; ++r)
+        least = std::min (least, measure (o, presetIndex, settings, resetToDefaults));
+    return least;
 }
 
 int printTable (Options o)
@@ -212,7 +207,7 @@ int printTable (Options o)
 
     auto idle = o;
     idle.pattern = "idle";
-    rows.push_back ({ "idle", "idle (no notes)", measureMedian (idle, -1, {}, false) });
+    rows.push_back ({ "idle", "idle (no notes)", measureLeast (idle, -1, {}, false) });
 
     auto chord = o;
     chord.pattern = "chord";
@@ -225,7 +220,7 @@ int printTable (Options o)
     std::vector<Row> presetRows;
     for (int i = 0; i < systemCount; ++i)
     {
-        presetRows.push_back ({ "preset\t" + names[i], names[i], measureMedian (chord, i, { { "arpEnable", 0.0f } }, false) });
+        presetRows.push_back ({ "preset\t" + names[i], names[i], measureLeast (chord, i, { { "arpEnable", 0.0f } }, false) });
         std::fprintf (stderr, "  %-40s %6.2f %%\n", names[i].toRawUTF8(), 100.0 * presetRows.back().fraction);
     }
 
@@ -238,9 +233,9 @@ int printTable (Options o)
         rows.push_back ({ "median_preset", "16 voices, median preset: " + median.label, median.fraction });
         rows.push_back ({ "heaviest_preset", "16 voices, heaviest preset: " + heaviest.label, heaviest.fraction });
     }
-    rows.push_back ({ "worst_case", "16 voices, worst case", measureMedian (chord, -1, kWorstCase, true) });
+    rows.push_back ({ "worst_case", "16 voices, worst case", measureLeast (chord, -1, kWorstCase, true) });
 
-    std::printf ("%.0f Hz, block %d, %.1f s per run, median of %d runs; CPU as a share of one core\n",
+    std::printf ("%.0f Hz, block %d, %.1f s per run, least of %d runs; CPU as a share of one core\n",
                  o.sampleRate, o.blockSize, o.seconds, o.repeats);
     for (const auto& row : rows)
         std::printf ("  %-60s %7.2f %%\n", row.label.toRawUTF8(), 100.0 * row.fraction);
