@@ -1,23 +1,32 @@
 #!/bin/sh
 # Runs the headroom table of two builds of the benchmark and sets their figures side by side:
-#   bench/compare.sh OLD_BINARY NEW_BINARY [extra options for both, e.g. --seconds 5 --repeats 5]
-# A ratio below 1 means the new build needs less CPU for that case.
+#   bench/compare.sh OLD_BINARY NEW_BINARY [extra options for both, e.g. --seconds 2 --repeats 1]
+# The machine's speed drifts over minutes, so the two tables are run in turn, old then new then
+# old again, ROUNDS times (default 3, from the environment), and each case keeps its least time
+# over all of them. A ratio below 1 means the new build needs less CPU for that case.
 set -e
 if [ $# -lt 2 ]; then
-    echo "usage: $0 OLD_BINARY NEW_BINARY [options]" >&2
+    echo "usage: [ROUNDS=3] $0 OLD_BINARY NEW_BINARY [options]" >&2
     exit 2
 fi
 old=$1
 new=$2
 shift 2
+rounds=${ROUNDS:-3}
 oldOut=$(mktemp)
 newOut=$(mktemp)
 trap 'rm -f "$oldOut" "$newOut"' EXIT
-"$old" --table "$@" 2>/dev/null | grep '^case	' > "$oldOut"
-"$new" --table "$@" 2>/dev/null | grep '^case	' > "$newOut"
+round=0
+while [ "$round" -lt "$rounds" ]; do
+    "$old" --table "$@" 2>/dev/null | grep '^case	' >> "$oldOut"
+    "$new" --table "$@" 2>/dev/null | grep '^case	' >> "$newOut"
+    round=$((round + 1))
+done
 awk -F '\t' '
-    NR == FNR { key = $2; for (i = 3; i < NF; ++i) key = key " / " $i; old[key] = $NF; order[++n] = key; next }
-    { key = $2; for (i = 3; i < NF; ++i) key = key " / " $i; new[key] = $NF; if (! (key in old)) order[++n] = key }
+    function keyOf() { key = $2; for (i = 3; i < NF; ++i) key = key " / " $i; return key }
+    function keep(table, k, v) { if (! (k in table) || v < table[k]) table[k] = v }
+    NR == FNR { k = keyOf(); if (! (k in old)) order[++n] = k; keep(old, k, $NF); next }
+    { k = keyOf(); if (! (k in old) && ! (k in new)) order[++n] = k; keep(new, k, $NF) }
     END {
         printf "%-52s %9s %9s %7s\n", "case", "old %", "new %", "ratio"
         for (i = 1; i <= n; ++i) {
