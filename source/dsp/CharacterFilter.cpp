@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace
 {
@@ -66,36 +67,91 @@ struct VectorState
     V previousInput, lastStage, earlierStage, earliestStage;
 };
 
+// A filter keeps its state as eight doubles in a row: four stages, the last input and the last
+// three outputs of the last stage.
+constexpr int kStateDoubles = 8;
+static_assert (offsetof (CharacterFilter, stages) == 0
+                   && offsetof (CharacterFilter, previousInput) == 4 * sizeof (double)
+                   && offsetof (CharacterFilter, lastStageOutput) == 5 * sizeof (double)
+                   && offsetof (CharacterFilter, earlierStageOutput) == 6 * sizeof (double)
+                   && offsetof (CharacterFilter, earliestStageOutput) == 7 * sizeof (double),
+               "the state is eight doubles in a row");
+
+// Lanes without a filter read this resting state.
+constexpr double kRestingState[kStateDoubles] {};
+
+// Turns a square of vectors about its diagonal: lane j of vector i goes to lane i of vector j.
+// Rows of filter state in, one field of all the filters per vector out, and back.
+template <typename V>
+[[gnu::always_inline]] inline void transpose (V* m) noexcept
+{
+    using Index = fastmath::BitsOf<V>;
+    if constexpr (fastmath::laneCount<V> == 4)
+    {
+        const V t0 = __builtin_shuffle (m[0], m[1], Index { 0, 4, 2, 6 });
+        const V t1 = __builtin_shuffle (m[0], m[1], Index { 1, 5, 3, 7 });
+        const V t2 = __builtin_shuffle (m[2], m[3], Index { 0, 4, 2, 6 });
+        const V t3 = __builtin_shuffle (m[2], m[3], Index { 1, 5, 3, 7 });
+        m[0] = __builtin_shuffle (t0, t2, Index { 0, 1, 4, 5 });
+        m[1] = __builtin_shuffle (t1, t3, Index { 0, 1, 4, 5 });
+        m[2] = __builtin_shuffle (t0, t2, Index { 2, 3, 6, 7 });
+        m[3] = __builtin_shuffle (t1, t3, Index { 2, 3, 6, 7 });
+    }
+    else
+    {
+        static_assert (fastmath::laneCount<V> == 8, "vectors of four or eight");
+        V t[8], u[8];
+        for (int i = 0; i < 8; i += 2)
+        {
+            t[i] = __builtin_shuffle (m[i], m[i + 1], Index { 0, 8, 2, 10, 4, 12, 6, 14 });
+            t[i + 1] = __builtin_shuffle (m[i], m[i + 1], Index { 1, 9, 3, 11, 5, 13, 7, 15 });
+        }
+        for (int i = 0; i < 8; i += 4)
+        {
+            u[i] = __builtin_shuffle (t[i], t[i + 2], Index { 0, 1, 8, 9, 4, 5, 12, 13 });
+            u[i + 1] = __builtin_shuffle (t[i + 1], t[i + 3], Index { 0, 1, 8, 9, 4, 5, 12, 13 });
+            u[i + 2] = __builtin_shuffle (t[i], t[i + 2], Index { 2, 3, 10, 11, 6, 7, 14, 15 });
+            u[i + 3] = __builtin_shuffle (t[i + 1], t[i + 3], Index { 2, 3, 10, 11, 6, 7, 14, 15 });
+        }
+        for (int i = 0; i < 4; ++i)
+        {
+            m[i] = __builtin_shuffle (u[i], u[i + 4], Index { 0, 1, 2, 3, 8, 9, 10, 11 });
+            m[i + 4] = __builtin_shuffle (u[i], u[i + 4], Index { 4, 5, 6, 7, 12, 13, 14, 15 });
+        }
+    }
+}
+
 template <typename V>
 [[gnu::always_inline]] inline VectorState<V> loadState (CharacterFilter* const* filters, int first, int count) noexcept
 {
-    VectorState<V> s {};
-    for (int lane = 0; lane < fastmath::laneCount<V> && first + lane < count; ++lane)
+    constexpr int kWidth = fastmath::laneCount<V>;
+    V fields[kStateDoubles];
+    for (int part = 0; part < kStateDoubles; part += kWidth)
     {
-        const auto& f = *filters[first + lane];
-        for (std::size_t i = 0; i < 4; ++i)
-            s.stages[i][lane] = f.stages[i];
-        s.previousInput[lane] = f.previousInput;
-        s.lastStage[lane] = f.lastStageOutput;
-        s.earlierStage[lane] = f.earlierStageOutput;
-        s.earliestStage[lane] = f.earliestStageOutput;
+        V* rows = fields + part;
+        for (int lane = 0; lane < kWidth; ++lane)
+        {
+            const double* state = first + lane < count ? filters[first + lane]->stages : kRestingState;
+            std::memcpy (&rows[lane], state + part, sizeof (V));
+        }
+        transpose (rows);
     }
-    return s;
+    return { { fields[0], fields[1], fields[2], fields[3] }, fields[4], fields[5], fields[6], fields[7] };
 }
 
 template <typename V>
 [[gnu::always_inline]] inline void storeState (const VectorState<V>& s, CharacterFilter* const* filters, int first,
                                                int count) noexcept
 {
-    for (int lane = 0; lane < fastmath::laneCount<V> && first + lane < count; ++lane)
+    constexpr int kWidth = fastmath::laneCount<V>;
+    V fields[kStateDoubles] { s.stages[0], s.stages[1], s.stages[2], s.stages[3],
+                              s.previousInput, s.lastStage, s.earlierStage, s.earliestStage };
+    for (int part = 0; part < kStateDoubles; part += kWidth)
     {
-        auto& f = *filters[first + lane];
-        for (std::size_t i = 0; i < 4; ++i)
-            f.stages[i] = s.stages[i][lane];
-        f.previousInput = s.previousInput[lane];
-        f.lastStageOutput = s.lastStage[lane];
-        f.earlierStageOutput = s.earlierStage[lane];
-        f.earliestStageOutput = s.earliestStage[lane];
+        V* rows = fields + part;
+        transpose (rows);
+        for (int lane = 0; lane < kWidth && first + lane < count; ++lane)
+            std::memcpy (filters[first + lane]->stages + part, &rows[lane], sizeof (V));
     }
 }
 
