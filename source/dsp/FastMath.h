@@ -101,22 +101,30 @@ inline double tanh (double x) noexcept
     return x < 0.0 ? -t : t;
 }
 
-// sin of an angle in [0, 2 pi), within 1e-9: folded onto [-pi/2, pi/2] and summed to x^13.
-inline double sinOfAngle (double theta) noexcept
+// sin of an angle in [0, 2 pi), within 1e-9: folded onto [-pi/2, pi/2] and summed to x^13. T is
+// double or a vector of doubles: lane by lane the same arithmetic.
+template <typename T>
+[[gnu::always_inline]] inline T sinOfAngles (T theta) noexcept
 {
     constexpr double kPi = 3.14159265358979323846;
-    const double u = kPi - theta; // sin (theta) = sin (pi - theta), now in (-pi, pi]
+    const T u = kPi - theta; // sin (theta) = sin (pi - theta), now in (-pi, pi]
     // The fold as arithmetic on chosen constants, so that a loop over many angles compiles without
     // branches: above pi/2 it gives pi - u, below -pi/2 it gives -pi - u, and u itself between
-    // (u + -0 is u, whatever the sign of a zero u).
-    const bool above = u > 0.5 * kPi;
-    const bool below = u < -0.5 * kPi;
-    const double sign = (above ? -1.0 : 1.0) * (below ? -1.0 : 1.0);
-    const double shift = (above ? kPi : -0.0) + (below ? -kPi : -0.0);
-    const double x = u * sign + shift;
-    const double x2 = x * x;
+    // (u + -0 is u, whatever the sign of a zero u). T {} + c is c, also for a vector.
+    const T one = T {} + 1.0, minusOne = T {} - 1.0, pi = T {} + kPi, minusPi = T {} - kPi, minusZero = -T {};
+    const auto above = u > 0.5 * kPi;
+    const auto below = u < -0.5 * kPi;
+    const T sign = (above ? minusOne : one) * (below ? minusOne : one);
+    const T shift = (above ? pi : minusZero) + (below ? minusPi : minusZero);
+    const T x = u * sign + shift;
+    const T x2 = x * x;
     return x * (1.0 + x2 * (-1.0 / 6.0 + x2 * (1.0 / 120.0 + x2 * (-1.0 / 5040.0 + x2 * (1.0 / 362880.0
              + x2 * (-1.0 / 39916800.0 + x2 * (1.0 / 6227020800.0)))))));
+}
+
+inline double sinOfAngle (double theta) noexcept
+{
+    return sinOfAngles (theta);
 }
 
 // tan for 0 <= x <= 1.45 (a filter's pi fc / rate up to 0.46 of the rate), within about 1e-14

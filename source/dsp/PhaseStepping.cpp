@@ -1,12 +1,13 @@
+// Vectors of doubles go to and from the always-inlined helpers (smallExp2, fastmath's sine) in
+// the instruction set of their caller: the note that they are passed differently with and without
+// AVX concerns no real call.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 #include "dsp/PhaseStepping.h"
 
 #include "dsp/FastMathLanes.h"
 
 #include <cstring>
-
-// Vectors of doubles go to and from smallExp2 in the instruction set of its caller, always
-// inlined: the note that they are passed differently with and without AVX concerns no real call.
-#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace phasestepping
 {
@@ -101,23 +102,6 @@ template <typename V>
             phases[j] = wrapAngle (phases[j]);
 }
 
-// fastmath::sinOfAngle, lane by lane the same arithmetic.
-template <typename V>
-[[gnu::always_inline]] inline V sinOfAngles (V theta) noexcept
-{
-    constexpr double kPi = 3.14159265358979323846;
-    const V one = V {} + 1.0, minusOne = V {} - 1.0, pi = V {} + kPi, minusPi = V {} - kPi, minusZero = -V {};
-    const V u = kPi - theta;
-    const auto above = u > 0.5 * kPi;
-    const auto below = u < -0.5 * kPi;
-    const V sign = (above ? minusOne : one) * (below ? minusOne : one);
-    const V shift = (above ? pi : minusZero) + (below ? minusPi : minusZero);
-    const V x = u * sign + shift;
-    const V x2 = x * x;
-    return x * (1.0 + x2 * (-1.0 / 6.0 + x2 * (1.0 / 120.0 + x2 * (-1.0 / 5040.0 + x2 * (1.0 / 362880.0
-             + x2 * (-1.0 / 39916800.0 + x2 * (1.0 / 6227020800.0)))))));
-}
-
 // The arithmetic of stepDrift, a vector of drift lanes at a time: the next phases and their
 // sines from the present phases.
 template <typename V>
@@ -130,7 +114,7 @@ template <typename V>
     for (int lane = 0; lane < fastmath::laneCount<V>; ++lane)
         if (wrapped[lane] < 0.0 || wrapped[lane] >= kTwoPi)
             wrapped[lane] = wrapAngle (wrapped[lane]);
-    const V sine = sinOfAngles (wrapped);
+    const V sine = fastmath::sinOfAngles (wrapped);
     std::memcpy (drift.nextPhases + k, &wrapped, sizeof (V));
     std::memcpy (drift.nextSines + k, &sine, sizeof (V));
 }
