@@ -4,6 +4,8 @@
 //   morvala_bench [--rate 48000] [--block 256] [--seconds 10] [--pattern chord|phrase|idle]
 //                 [--voices 16] [--preset "BASS - Bumblebee" | --preset 3fae9aea]
 //
+//                 [--set arpEnable=0 ...]   parameters set after the preset, by id
+//
 //   morvala_bench --worst [--pattern ...] [--seconds ...]   the worst case below, alone
 //
 //   morvala_bench --table [--seconds 3] [--repeats 3]
@@ -39,6 +41,7 @@ struct Options
     bool table = false;
     bool worstCase = false;
     int repeats = 3;
+    std::vector<std::pair<juce::String, float>> settings; // --set id=value, applied after the preset
 };
 
 Options parse (const juce::StringArray& args)
@@ -70,6 +73,8 @@ Options parse (const juce::StringArray& args)
         else if (key == "--voices") o.voices = value.getIntValue();
         else if (key == "--preset") o.preset = value;
         else if (key == "--repeats") o.repeats = value.getIntValue();
+        else if (key == "--set") o.settings.push_back ({ value.upToFirstOccurrenceOf ("=", false, false),
+                                                         value.fromFirstOccurrenceOf ("=", false, false).getFloatValue() });
         else continue;
         ++i;
     }
@@ -276,6 +281,8 @@ int main (int argc, char** argv)
         }
         presets.loadPreset (index);
     }
+    for (const auto& [id, value] : options.settings)
+        setParameter (*processor, id.toRawUTF8(), value);
     processor->setRateAndBufferSizeDetails (options.sampleRate, options.blockSize);
     processor->prepareToPlay (options.sampleRate, options.blockSize);
 
