@@ -28,6 +28,7 @@ public:
                 for (int i = start; i < start + n; ++i)
                     out.addSample (ch, i, level);
     }
+    using juce::SynthesiserVoice::renderNextBlock;
     float level;
 };
 
@@ -70,6 +71,7 @@ public:
                 out.addSample (ch, i, v);
         }
     }
+    using ConstantVoice::renderNextBlock;
     long phase = 0;
 };
 
