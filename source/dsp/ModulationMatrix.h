@@ -4,12 +4,12 @@
 #include "dsp/ModEnvelope.h"
 #include "dsp/VoiceLfo.h"
 #include "dsp/VoiceModulation.h"
+#include "processor/SharedLfoClock.h"
+#include "processor/SharedLfoWaves.h"
 
 #include <cstdint>
 
 struct SharedDisplayRecord;
-struct SharedLfoClock;
-struct SharedLfoWaves;
 
 // The modulation sources of one voice, four LFOs and four modulation envelopes, and the routing of
 // their outputs into the voice's per-sample sums and the block's effect modulation. The voice
@@ -152,3 +152,90 @@ private:
     static constexpr unsigned kAllEnvelopes = (1u << kNumEnvelopes) - 1;
     bool anyEnvelopeRouted = false;
 };
+
+// The per-sample steps are defined here so that the voice's render loop can compile them into
+// itself.
+inline void ModulationMatrix::followSharedClockWhereHeard (const SharedLfoClock& clock, int sampleIndex,
+                                                           SharedLfoWaves* waves) noexcept
+{
+    for (int n = 0; n < numClockedLfos; ++n)
+    {
+        const int k = clockedLfos[n];
+        auto& lfo = lfos[k];
+        const double position = clock.phase[k] + clock.increment[k] * sampleIndex;
+        if (waves == nullptr)
+        {
+            lfo.followClock (position);
+            sharedWaves[k] = lfo.waveValue();
+            continue;
+        }
+
+        // The wave is a function of the position and the wave settings alone, so an entry that
+        // matches them holds exactly the value this LFO would work out.
+        auto& entry = waves->at (k, sampleIndex);
+        if (entry.position == position && entry.wave == lfo.wave && entry.startPhase == lfo.startPhase
+            && entry.seed == lfo.seed)
+        {
+            sharedWaves[k] = entry.value;
+            continue;
+        }
+        lfo.followClock (position);
+        sharedWaves[k] = lfo.waveValue();
+        entry.position = position;
+        entry.startPhase = lfo.startPhase;
+        entry.wave = lfo.wave;
+        entry.seed = lfo.seed;
+        entry.value = sharedWaves[k];
+    }
+}
+
+inline void ModulationMatrix::calculateHeardLFOModulations (VoiceModulation& sums) noexcept
+{
+    if (sumsUnknown)
+    {
+        sums.clear();
+        sumsUnknown = false;
+        writableTargets = routedTargets;
+    }
+    else
+    {
+        for (int n = 0; n < numRoutedFields; ++n)
+            sums.*routedFields[n] = 0.0f;
+    }
+
+    for (int n = 0; n < numEvaluatedLfos; ++n)
+    {
+        const int k = evaluatedLfos[n];
+        auto& lfo = lfos[k];
+        // A heard Shared-mode LFO has a gain of 1, so its output is its wave; its position,
+        // display and effect values are settled once at the end of the block.
+        const float output = lfo.mode == GenericLfo::shared ? sharedWaves[k] : lfo.evaluate();
+        addRouted (sums, lfoRoutes[k], output, lfo.depth);
+    }
+}
+
+inline void ModulationMatrix::calculateModEnvelopeModulations (VoiceModulation& sums) noexcept
+{
+    // Resting envelopes that add to nothing have nothing to do: the common case of a patch
+    // without modulation envelopes, once they have settled.
+    if (restingEnvelopes == kAllEnvelopes && ! anyEnvelopeRouted)
+        return;
+
+    for (int k = 0; k < kNumEnvelopes; ++k)
+    {
+        auto& env = envelopes[k];
+        const unsigned bit = 1u << k;
+        float level;
+        if ((restingEnvelopes & bit) != 0)
+        {
+            level = env.lastValue;
+        }
+        else
+        {
+            level = env.step();
+            if (env.isResting())
+                restingEnvelopes |= bit;
+        }
+        addRouted (sums, envelopeRoutes[k], level, env.depth);
+    }
+}

@@ -367,8 +367,11 @@ void SynthVoice::renderVoices (SynthVoice* const* voices, int count, juce::Audio
     renderSounding();
 }
 
-void SynthVoice::renderLanes (SynthVoice* const* voices, int count, juce::AudioBuffer<float>& output,
-                              int startSample, int numSamples)
+// Every step of a sample that this file can see is compiled into this one loop: the calls and the
+// state they spill and reload on every voice and sample cost more than the larger code.
+__attribute__ ((flatten)) void SynthVoice::renderLanes (SynthVoice* const* voices, int count,
+                                                       juce::AudioBuffer<float>& output, int startSample,
+                                                       int numSamples)
 {
     constexpr int kMaxLanes = VoiceFilterSection::kMaxLanes;
     VoiceFilterSection* sections[kMaxLanes];

@@ -20,9 +20,6 @@ constexpr int kLastMode = 7;
 
 // The Impulse wave rings four times per cycle under a falling line.
 constexpr double kImpulseRings = 4.0;
-
-// Rise reaches full output after this many cycles.
-constexpr double kRiseCycles = 4.0;
 } // namespace
 
 float VoiceLfo::shapedWaveValue (double angle) noexcept
@@ -84,54 +81,6 @@ void GenericLfo::restart() noexcept
     modeCycles = 0;
     oneShotDone = false;
     heldValue = 0.0f;
-}
-
-void GenericLfo::followClock (double position) noexcept
-{
-    const double whole = std::floor (position);
-    cycles = whole;
-    phase = (position - whole) * kTwoPi;
-}
-
-float GenericLfo::evaluate() noexcept
-{
-    float output;
-    if (mode == oneShot && oneShotDone)
-    {
-        output = heldValue;
-        gain = 1.0f;
-    }
-    else
-    {
-        const bool heard = depth != 0.0f && target != 0;
-        const float w = heard ? waveValue() : 0.0f;
-        const double progress = modeCycles + phase / kTwoPi;
-        double g = 1.0;
-        switch (mode)
-        {
-            case fade1x:
-            case fade2x:
-            case fade4x:
-            case fade8x:
-            {
-                const double fadeCycles = static_cast<double> (1 << (mode - fade1x));
-                g = std::max (0.0, 1.0 - progress / fadeCycles);
-                break;
-            }
-            case rise4x:
-                g = std::clamp (progress / kRiseCycles, 0.0, 1.0);
-                break;
-            default:
-                break;
-        }
-        gain = static_cast<float> (g);
-        output = w * gain;
-    }
-
-    displayCycles = cycles + phase / kTwoPi;
-    displayPhase = static_cast<float> (phase / kTwoPi);
-    value = output;
-    return output;
 }
 
 void GenericLfo::updatePhaseStep (double sampleRate) noexcept

@@ -3,6 +3,8 @@
 #include "dsp/FastMath.h"
 #include "dsp/RandomLfo.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 // The oscillating part of an LFO: where it is in its cycle, how fast it runs and which wave it
@@ -121,6 +123,9 @@ struct GenericLfo : VoiceLfo
     float waveAtClockPosition (double position) const noexcept;
 
 private:
+    // Rise reaches full output after this many cycles.
+    static constexpr double kRiseCycles = 4.0;
+
     void updatePhaseStep (double sampleRate) noexcept;
     // Wraps the phase after it passed the end of a cycle and counts the cycle.
     void completeCycle() noexcept;
@@ -130,3 +135,52 @@ private:
     double stepRate = -1.0;
     double stepSampleRate = -1.0;
 };
+
+// Per-sample steps, defined here so that the voice's render loop can compile them into itself.
+inline void GenericLfo::followClock (double position) noexcept
+{
+    const double whole = std::floor (position);
+    cycles = whole;
+    phase = (position - whole) * kCycleRadians;
+}
+
+inline float GenericLfo::evaluate() noexcept
+{
+    float output;
+    if (mode == oneShot && oneShotDone)
+    {
+        output = heldValue;
+        gain = 1.0f;
+    }
+    else
+    {
+        const bool heard = depth != 0.0f && target != 0;
+        const float w = heard ? waveValue() : 0.0f;
+        const double progress = modeCycles + phase / kCycleRadians;
+        double g = 1.0;
+        switch (mode)
+        {
+            case fade1x:
+            case fade2x:
+            case fade4x:
+            case fade8x:
+            {
+                const double fadeCycles = static_cast<double> (1 << (mode - fade1x));
+                g = std::max (0.0, 1.0 - progress / fadeCycles);
+                break;
+            }
+            case rise4x:
+                g = std::clamp (progress / kRiseCycles, 0.0, 1.0);
+                break;
+            default:
+                break;
+        }
+        gain = static_cast<float> (g);
+        output = w * gain;
+    }
+
+    displayCycles = cycles + phase / kCycleRadians;
+    displayPhase = static_cast<float> (phase / kCycleRadians);
+    value = output;
+    return output;
+}
