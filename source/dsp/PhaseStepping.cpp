@@ -102,55 +102,80 @@ template <typename V>
             phases[j] = wrapAngle (phases[j]);
 }
 
-// The arithmetic of stepDrift, a vector of drift lanes at a time: the next phases and their
-// sines from the present phases.
+// The arithmetic of stepDrift: first the phases of every row, each from the one before, a vector
+// of drift lanes at a time (V); then the sines and factors of all the rows, which do not depend on
+// one another, a vector of values at a time (W), across rows where W is wider than a row.
 template <typename V>
-[[gnu::always_inline]] inline void prepareNext (DriftLanes& drift, int k, V phase, double step) noexcept
+[[gnu::always_inline]] inline V driftFactors (V sine, double amount, double scale) noexcept
 {
-    const V twoPi = V {} + kTwoPi;
-    const V minusZero = -V {};
-    const V stepped = phase + step;
-    V wrapped = stepped - (stepped >= twoPi ? twoPi : minusZero);
-    for (int lane = 0; lane < fastmath::laneCount<V>; ++lane)
-        if (wrapped[lane] < 0.0 || wrapped[lane] >= kTwoPi)
-            wrapped[lane] = wrapAngle (wrapped[lane]);
-    const V sine = fastmath::sinOfAngles (wrapped);
-    std::memcpy (drift.nextPhases + k, &wrapped, sizeof (V));
-    std::memcpy (drift.nextSines + k, &sine, sizeof (V));
+    return smallExp2 (amount * sine * scale);
 }
 
-template <typename V>
-[[gnu::always_inline]] inline void driftAll (DriftLanes& drift, double step, double amount, double scale,
-                                             double* factors) noexcept
+template <typename V, typename W>
+[[gnu::always_inline]] inline void fillAll (DriftLanes& drift, double step, double amount, double scale) noexcept
 {
     constexpr int lanes = fastmath::laneCount<V>;
     static_assert (kDriftLanes % lanes == 0);
-    if (! (step == drift.nextStep)) // the next phases were made with another step
-    {
-        drift.nextStep = step;
-        for (int k = 0; k < kDriftLanes; k += lanes)
-        {
-            V phase;
-            std::memcpy (&phase, drift.phases + k, sizeof (V));
-            prepareNext (drift, k, phase, step);
-        }
-    }
-    // Each vector goes on in registers from the next phases it loaded: copied through memory in
-    // other widths, the loads would wait for the stores.
+    const V twoPi = V {} + kTwoPi;
+    const V minusZero = -V {};
     for (int k = 0; k < kDriftLanes; k += lanes)
     {
-        V phase, sine;
-        std::memcpy (&phase, drift.nextPhases + k, sizeof (V));
-        std::memcpy (&sine, drift.nextSines + k, sizeof (V));
-        const V factor = smallExp2 (amount * sine * scale);
+        V phase;
+        std::memcpy (&phase, drift.phases + k, sizeof (V));
+        for (int n = 0; n < kDriftAhead; ++n)
+        {
+            const V stepped = phase + step;
+            phase = stepped - (stepped >= twoPi ? twoPi : minusZero);
+            const auto outside = (phase < 0.0) | (phase >= twoPi);
+            bool anyOutside = false;
+            for (int lane = 0; lane < lanes; ++lane)
+                anyOutside |= outside[lane] != 0;
+            if (anyOutside)
+                for (int lane = 0; lane < lanes; ++lane)
+                    if (phase[lane] < 0.0 || phase[lane] >= kTwoPi)
+                        phase[lane] = wrapAngle (phase[lane]);
+            std::memcpy (drift.aheadPhases[n] + k, &phase, sizeof (V));
+        }
+    }
+
+    constexpr int width = fastmath::laneCount<W>;
+    constexpr int values = kDriftAhead * kDriftLanes;
+    static_assert (values % width == 0);
+    const double* phases = &drift.aheadPhases[0][0];
+    double* sines = &drift.aheadSines[0][0];
+    double* factors = &drift.aheadFactors[0][0];
+    for (int j = 0; j < values; j += width)
+    {
+        W phase;
+        std::memcpy (&phase, phases + j, sizeof (W));
+        const W sine = fastmath::sinOfAngles (phase);
+        const W factor = driftFactors (sine, amount, scale);
+        std::memcpy (sines + j, &sine, sizeof (W));
+        std::memcpy (factors + j, &factor, sizeof (W));
+    }
+    drift.next = 0;
+    drift.aheadStep = step;
+    drift.factorsAmount = amount;
+    drift.factorsScale = scale;
+}
+
+template <typename V>
+[[gnu::always_inline]] inline void factorsAll (const double* sines, double amount, double scale,
+                                               double* factors) noexcept
+{
+    constexpr int lanes = fastmath::laneCount<V>;
+    for (int k = 0; k < kDriftLanes; k += lanes)
+    {
+        V sine;
+        std::memcpy (&sine, sines + k, sizeof (V));
+        const V factor = driftFactors (sine, amount, scale);
         std::memcpy (factors + k, &factor, sizeof (V));
-        std::memcpy (drift.phases + k, &phase, sizeof (V));
-        prepareNext (drift, k, phase, step);
     }
 }
 
 // Twelve slots an oscillator fill AVX2's vectors of four; AVX-512's of eight would not line up
-// with them. Without AVX2, SSE2's pairs: four lanes would be split into pairs less well.
+// with them, so only the drift's sines have an AVX-512 code. Without AVX2, SSE2's pairs: four
+// lanes would be split into pairs less well.
 
 // The generator's own code, compiled here for AVX2 too: its 64-bit products run four to a vector.
 __attribute__ ((target ("avx2"))) void drawAvx2 (VoiceRandom& random, float* out, int count) noexcept
@@ -188,29 +213,50 @@ void stepBaseline (double* phases, const double* ratios, const double* mainSteps
     stepAll<Lanes2> (phases, ratios, mainSteps, copySteps, numOscillators, fatStandsStill);
 }
 
-__attribute__ ((target ("avx2"))) void driftAvx2 (DriftLanes& drift, double step, double amount, double scale,
-                                                  double* factors) noexcept
+// The drift's rows lie one after another, so AVX-512 takes the sines of two rows at once.
+__attribute__ ((target ("avx512f"))) void fillAvx512 (DriftLanes& drift, double step, double amount,
+                                                      double scale) noexcept
 {
-    driftAll<fastmath::Lanes4> (drift, step, amount, scale, factors);
+    fillAll<fastmath::Lanes4, fastmath::Lanes8> (drift, step, amount, scale);
 }
 
-void driftBaseline (DriftLanes& drift, double step, double amount, double scale, double* factors) noexcept
+__attribute__ ((target ("avx2"))) void fillAvx2 (DriftLanes& drift, double step, double amount, double scale) noexcept
 {
-    driftAll<Lanes2> (drift, step, amount, scale, factors);
+    fillAll<fastmath::Lanes4, fastmath::Lanes4> (drift, step, amount, scale);
+}
+
+void fillBaseline (DriftLanes& drift, double step, double amount, double scale) noexcept
+{
+    fillAll<Lanes2, Lanes2> (drift, step, amount, scale);
+}
+
+__attribute__ ((target ("avx2"))) void factorsAvx2 (const double* sines, double amount, double scale,
+                                                    double* factors) noexcept
+{
+    factorsAll<fastmath::Lanes4> (sines, amount, scale, factors);
+}
+
+void factorsBaseline (const double* sines, double amount, double scale, double* factors) noexcept
+{
+    factorsAll<Lanes2> (sines, amount, scale, factors);
 }
 
 // Chosen once, when the library loads, rather than by the loader's function versions, which
 // ThreadSanitizer's runtime does not survive.
+const bool useAvx512 = runsOn (VectorCode::avx512);
 const bool useAvx2 = runsOn (VectorCode::avx2);
 const auto drawChosen = useAvx2 ? drawAvx2 : drawBaseline;
 const auto jitterChosen = useAvx2 ? jitterAvx2 : jitterBaseline;
 const auto stepChosen = useAvx2 ? stepAvx2 : stepBaseline;
-const auto driftChosen = useAvx2 ? driftAvx2 : driftBaseline;
+const auto fillChosen = useAvx512 ? fillAvx512 : useAvx2 ? fillAvx2 : fillBaseline;
+const auto factorsChosen = useAvx2 ? factorsAvx2 : factorsBaseline;
 } // namespace
 
 bool runsOn (VectorCode code) noexcept
 {
     __builtin_cpu_init(); // may run before any constructor, when the library loads
+    if (code == VectorCode::avx512)
+        return __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx2");
     return code == VectorCode::baseline || __builtin_cpu_supports ("avx2");
 }
 
@@ -221,7 +267,7 @@ void nextFloats (VoiceRandom& random, float* out, int count) noexcept
 
 void nextFloatsWith (VectorCode code, VoiceRandom& random, float* out, int count) noexcept
 {
-    (code == VectorCode::avx2 ? drawAvx2 : drawBaseline) (random, out, count);
+    (code != VectorCode::baseline ? drawAvx2 : drawBaseline) (random, out, count);
 }
 
 void jitterFatRatios (const float* draws, int stride, float jitter, float cents, const double* fatRatios,
@@ -236,27 +282,37 @@ void stepOscillators (double* phases, const double* ratios, const double* mainSt
     stepChosen (phases, ratios, mainSteps, copySteps, numOscillators, fatStandsStill);
 }
 
-void stepDrift (DriftLanes& drift, double step, double amount, double scale, double* factors) noexcept
+void fillDriftAhead (DriftLanes& drift, double step, double amount, double scale) noexcept
 {
-    driftChosen (drift, step, amount, scale, factors);
+    fillChosen (drift, step, amount, scale);
+}
+
+void driftFactorsOf (const double* sines, double amount, double scale, double* factors) noexcept
+{
+    factorsChosen (sines, amount, scale, factors);
 }
 
 void jitterFatRatiosWith (VectorCode code, const float* draws, int stride, float jitter, float cents,
                           const double* fatRatios, double* ratios) noexcept
 {
-    (code == VectorCode::avx2 ? jitterAvx2 : jitterBaseline) (draws, stride, jitter, cents, fatRatios, ratios);
+    (code != VectorCode::baseline ? jitterAvx2 : jitterBaseline) (draws, stride, jitter, cents, fatRatios, ratios);
 }
 
 void stepOscillatorsWith (VectorCode code, double* phases, const double* ratios, const double* mainSteps,
                           const double* copySteps, int numOscillators, unsigned fatStandsStill) noexcept
 {
-    (code == VectorCode::avx2 ? stepAvx2 : stepBaseline) (phases, ratios, mainSteps, copySteps, numOscillators,
-                                                          fatStandsStill);
+    (code != VectorCode::baseline ? stepAvx2 : stepBaseline) (phases, ratios, mainSteps, copySteps, numOscillators,
+                                                              fatStandsStill);
 }
 
-void stepDriftWith (VectorCode code, DriftLanes& drift, double step, double amount, double scale,
-                    double* factors) noexcept
+void fillDriftAheadWith (VectorCode code, DriftLanes& drift, double step, double amount, double scale) noexcept
 {
-    (code == VectorCode::avx2 ? driftAvx2 : driftBaseline) (drift, step, amount, scale, factors);
+    const auto fill = code == VectorCode::avx512 ? fillAvx512 : code == VectorCode::avx2 ? fillAvx2 : fillBaseline;
+    fill (drift, step, amount, scale);
+}
+
+void driftFactorsOfWith (VectorCode code, const double* sines, double amount, double scale, double* factors) noexcept
+{
+    (code != VectorCode::baseline ? factorsAvx2 : factorsBaseline) (sines, amount, scale, factors);
 }
 } // namespace phasestepping

@@ -3,6 +3,7 @@
 #include "dsp/VoiceRandom.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 // Stepping and wrapping all of a voice's oscillator phases at once. The voice keeps them in one
@@ -76,26 +77,70 @@ void stepOscillators (double* phases, const double* ratios, const double* mainSt
 // drifting sample does
 //     phases[k] = stepAndWrap (phases[k], step)
 //     factors[k] = smallExp2 (amount * fastmath::sinOfAngle (phases[k]) * scale)
-// but the phases and sines of the next step are worked out a sample ahead, so the reads that
-// wait on the factors do not also wait on the sine.
+// The phases of the next kDriftAhead drifting samples depend on the step alone, so they and their
+// sines are worked out together in rows, with the widest vectors the processor has, and their
+// factors too for the amount of the sample that made the rows. A sample whose step and amount
+// hold only takes its row; one whose amount modulation moved works its factors out from the
+// row's sines.
 constexpr int kDriftLanes = 4;
+constexpr int kDriftAhead = 16;
 struct DriftLanes
 {
     alignas (32) double phases[kDriftLanes] {};
-    alignas (32) double nextPhases[kDriftLanes] {};
-    alignas (32) double nextSines[kDriftLanes] {};
-    double nextStep = std::numeric_limits<double>::quiet_NaN(); // the step nextPhases took
+    alignas (64) double aheadPhases[kDriftAhead][kDriftLanes] {};
+    alignas (64) double aheadSines[kDriftAhead][kDriftLanes] {};
+    alignas (64) double aheadFactors[kDriftAhead][kDriftLanes] {};
+    int next = kDriftAhead;                                      // the row of the next sample; none left
+    double aheadStep = std::numeric_limits<double>::quiet_NaN(); // the step the rows took
+    // The amount and scale aheadFactors were made for.
+    double factorsAmount = std::numeric_limits<double>::quiet_NaN();
+    double factorsScale = std::numeric_limits<double>::quiet_NaN();
 };
-void stepDrift (DriftLanes& drift, double step, double amount, double scale, double* factors) noexcept;
 
-// Each vector code can be run on its own, to compare them.
-enum class VectorCode { baseline, avx2 };
+// The rows from the present phases on (fillDriftAhead), and the factors of one row for an amount
+// and scale the rows were not made for (driftFactorsOf).
+void fillDriftAhead (DriftLanes& drift, double step, double amount, double scale) noexcept;
+void driftFactorsOf (const double* sines, double amount, double scale, double* factors) noexcept;
+
+// The drift's sample step with the rows made and the odd factors worked out by the given
+// functions: stepDrift takes the processor's own, stepDriftWith those of one vector code.
+template <typename Fill, typename FactorsOf>
+inline void stepDriftThrough (Fill fill, FactorsOf factorsOf, DriftLanes& drift, double step, double amount,
+                              double scale, double* factors) noexcept
+{
+    if (! (step == drift.aheadStep) || drift.next == kDriftAhead)
+        fill (drift, step, amount, scale);
+    const int n = drift.next++;
+    if (amount == drift.factorsAmount && scale == drift.factorsScale)
+        std::memcpy (factors, drift.aheadFactors[n], sizeof (drift.aheadFactors[n]));
+    else
+        factorsOf (drift.aheadSines[n], amount, scale, factors);
+    std::memcpy (drift.phases, drift.aheadPhases[n], sizeof (drift.phases));
+}
+
+inline void stepDrift (DriftLanes& drift, double step, double amount, double scale, double* factors) noexcept
+{
+    stepDriftThrough (fillDriftAhead, driftFactorsOf, drift, step, amount, scale, factors);
+}
+
+// Each vector code can be run on its own, to compare them. The AVX-512 code differs only in the
+// drift's sines; elsewhere it runs the AVX2 code.
+enum class VectorCode { baseline, avx2, avx512 };
 bool runsOn (VectorCode code) noexcept;
 void nextFloatsWith (VectorCode code, VoiceRandom& random, float* out, int count) noexcept;
 void jitterFatRatiosWith (VectorCode code, const float* draws, int stride, float jitter, float cents,
                           const double* fatRatios, double* ratios) noexcept;
 void stepOscillatorsWith (VectorCode code, double* phases, const double* ratios, const double* mainSteps,
                           const double* copySteps, int numOscillators, unsigned fatStandsStill) noexcept;
-void stepDriftWith (VectorCode code, DriftLanes& drift, double step, double amount, double scale,
-                    double* factors) noexcept;
+void fillDriftAheadWith (VectorCode code, DriftLanes& drift, double step, double amount, double scale) noexcept;
+void driftFactorsOfWith (VectorCode code, const double* sines, double amount, double scale, double* factors) noexcept;
+inline void stepDriftWith (VectorCode code, DriftLanes& drift, double step, double amount, double scale,
+                           double* factors) noexcept
+{
+    const auto fill = [code] (DriftLanes& lanes, double s, double a, double c)
+    { fillDriftAheadWith (code, lanes, s, a, c); };
+    const auto factorsOf = [code] (const double* sines, double a, double c, double* f)
+    { driftFactorsOfWith (code, sines, a, c, f); };
+    stepDriftThrough (fill, factorsOf, drift, step, amount, scale, factors);
+}
 } // namespace phasestepping

@@ -31,7 +31,7 @@ std::uint64_t bitsOf (double x)
 std::vector<Code> codesHere()
 {
     std::vector<Code> codes;
-    for (const Code code : { Code::baseline, Code::avx2 })
+    for (const Code code : { Code::baseline, Code::avx2, Code::avx512 })
         if (phasestepping::runsOn (code))
             codes.push_back (code);
     return codes;
@@ -103,10 +103,11 @@ TEST (PhaseStepping, EveryCodeStepsPhasesAsOnePhaseAtATime)
 
 TEST (PhaseStepping, EveryCodeDriftsAsOneOscillatorAtATime)
 {
-    // A slow drift over several of its cycles, and steps that wrap at once or run backwards.
+    // A slow drift over several of its cycles, and steps that wrap at once or run backwards; steady
+    // amounts, and one that modulation moves every few samples (a negative amount here).
     for (const double step : { 2.0e-5, 0.37, -0.05, 7.0 })
     {
-        for (const double amount : { 0.02, 0.6, 1.0 })
+        for (const double amount : { 0.02, 0.6, 1.0, -1.0 })
         {
             const double start[phasestepping::kDriftLanes] = { 0.0, kTwoPi / 3.0, 2.0 * kTwoPi / 3.0, 6.2 };
             for (const Code code : codesHere())
@@ -119,12 +120,13 @@ TEST (PhaseStepping, EveryCodeDriftsAsOneOscillatorAtATime)
                 {
                     // Halfway the step changes, as it does with the sample rate.
                     const double stepNow = n < 1000 ? step : 0.5 * step;
+                    const double amountNow = amount >= 0.0 ? amount : 0.3 + 0.1 * ((n / 5) % 7);
                     alignas (32) double factors[phasestepping::kDriftLanes];
-                    phasestepping::stepDriftWith (code, drift, stepNow, amount, 3.0 / 1200.0, factors);
+                    phasestepping::stepDriftWith (code, drift, stepNow, amountNow, 3.0 / 1200.0, factors);
                     for (int k = 0; k < phasestepping::kDriftLanes; ++k)
                     {
                         reference[k] = phasestepping::stepAndWrap (reference[k], stepNow);
-                        const double factor = phasestepping::smallExp2 (amount * fastmath::sinOfAngle (reference[k]) * (3.0 / 1200.0));
+                        const double factor = phasestepping::smallExp2 (amountNow * fastmath::sinOfAngle (reference[k]) * (3.0 / 1200.0));
                         ASSERT_EQ (bitsOf (drift.phases[k]), bitsOf (reference[k])) << "step " << step << ", sample " << n;
                         ASSERT_EQ (bitsOf (factors[k]), bitsOf (factor)) << "step " << step << ", sample " << n;
                     }
