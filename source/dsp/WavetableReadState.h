@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 // One oscillator's reader of the bank. A table change crossfades over 5 ms instead of jumping,
 // the position glides with the same 5 ms smoothing, and a fresh note fades the bank shapes in
@@ -28,12 +29,49 @@ public:
         fadeProgress = 0.0;
         fadeGain = 0.0;
         planValid = false;
+        settled = false;
         collectActiveTables();
     }
 
     // Once per sample, before any read of that sample. An oscillator that is not heard this sample
     // (readsFollow false) keeps its smoothing moving but makes no read plan.
     void prepare (int tableIndex, float position, double sampleRate, double normFreq, bool readsFollow = true) noexcept
+    {
+        // A held note on a settled reader: the steps below would leave everything as it is.
+        if (settled && tableIndex == settledTable && sameBits (position, settledPosition) && normFreq == settledFrequency
+            && readsFollow == settledReadsFollow && sampleRate == lastSampleRate)
+            return;
+
+        prepareMoving (tableIndex, position, sampleRate, normFreq, readsFollow);
+
+        // Settled once the table has taken over alone, the fade-in is done, the smoothed position
+        // has arrived (its next step adds a zero that changes no bit) and the plan was made for
+        // this position and frequency. A pitch that moved since the last sample (drift, vibrato)
+        // will most likely move again, and is not worth the test.
+        if (normFreq != settledFrequency)
+        {
+            settled = false;
+            settledFrequency = normFreq;
+            return;
+        }
+        const int k = std::clamp (tableIndex, 0, kNumTables - 1);
+        const double nextPosition = smoothedPosition + (position - smoothedPosition) * smoothing;
+        settled = weights[k] == 1.0 && fadeProgress == 1.0 && fadeGain == 1.0 && sameBits (nextPosition, smoothedPosition)
+               && (! readsFollow || weights[0] == 1.0
+                   || (planValid && (float) smoothedPosition == plannedPosition && normFreq == plannedFrequency));
+        settledTable = tableIndex;
+        settledPosition = position;
+        settledReadsFollow = readsFollow;
+    }
+
+private:
+    template <typename T>
+    static bool sameBits (T a, T b) noexcept
+    {
+        return std::memcmp (&a, &b, sizeof (T)) == 0;
+    }
+
+    void prepareMoving (int tableIndex, float position, double sampleRate, double normFreq, bool readsFollow) noexcept
     {
         if (sampleRate != lastSampleRate)
         {
@@ -113,6 +151,7 @@ public:
         }
     }
 
+public:
     // value is the Original shape at this angle (radians); Original passes through untouched.
     double sample (double value, double angle) const noexcept
     {
@@ -205,4 +244,10 @@ private:
     bool steadyRangeKnown = false;
     bool plannedPulse = false;
     bool plannedSync = false;
+    // Whether the last prepare left the reader settled, and what it was asked with then.
+    bool settled = false;
+    int settledTable = -1;
+    float settledPosition = 0.0f;
+    double settledFrequency = 0.0;
+    bool settledReadsFollow = false;
 };

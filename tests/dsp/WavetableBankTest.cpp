@@ -332,6 +332,63 @@ TEST (WavetableReadState, ALoneReadGivesWhatTheGeneralReadGives)
     EXPECT_FALSE (state.lonePulseReads (pulse));
 }
 
+TEST (WavetableReadState, ASettledReaderTakesEveryChangeAtOnce)
+{
+    // A reader whose table, position, fade and pitch have all settled skips its work until one of
+    // its inputs moves; each input must still take hold on the very next sample.
+    struct Inputs
+    {
+        int table = 4;
+        float position = 0.3f;
+        double rate = 48000.0;
+        double normFreq = 0.002;
+        bool heard = true;
+    };
+    struct Change
+    {
+        const char* name;
+        Inputs inputs;
+    };
+    const Change changes[] = {
+        { "position", { 4, 0.7f, 48000.0, 0.002, true } },
+        { "table", { 7, 0.3f, 48000.0, 0.002, true } },
+        { "pitch", { 4, 0.3f, 48000.0, 0.0071, true } },
+        { "rate", { 4, 0.3f, 96000.0, 0.002, true } },
+        { "silence", { 4, 0.3f, 48000.0, 0.002, false } },
+    };
+    const auto prepare = [] (WavetableReadState& state, const Inputs& in)
+    { state.prepare (in.table, in.position, in.rate, in.normFreq, in.heard); };
+
+    for (const auto& change : changes)
+    {
+        WavetableReadState state;
+        const Inputs held;
+        state.restart (held.table, held.position);
+        for (int i = 0; i < 2000; ++i)
+            prepare (state, held);
+        const double position = state.smoothedPosition;
+        const double limit = state.partialLimit;
+        WavetableFrameReads reads;
+        ASSERT_TRUE (state.loneFrameReads (reads)) << "settled on one stored table";
+
+        prepare (state, change.inputs);
+        const auto& in = change.inputs;
+        EXPECT_EQ (state.smoothedPosition != position, in.position != held.position) << change.name;
+        EXPECT_EQ (state.weights[held.table] < 1.0, in.table != held.table) << change.name;
+        EXPECT_EQ (state.partialLimit != limit, in.rate != held.rate) << change.name;
+        EXPECT_EQ (state.loneFrameReads (reads), in.heard && in.table == held.table) << change.name;
+        if (in.heard)
+        {
+            const auto fresh = WavetableBank::plan ((float) state.smoothedPosition, in.normFreq, state.partialLimit,
+                                                    false, false);
+            EXPECT_EQ (state.plan.level0, fresh.level0) << change.name;
+            EXPECT_EQ (state.plan.levelMix, fresh.levelMix) << change.name;
+            EXPECT_EQ (state.plan.frame0, fresh.frame0) << change.name;
+            EXPECT_EQ (state.plan.frameFrac, fresh.frameFrac) << change.name;
+        }
+    }
+}
+
 TEST (WavetableReadState, FadesANoteInAndCrossfadesATableChange)
 {
     constexpr double rate = 48000.0;
