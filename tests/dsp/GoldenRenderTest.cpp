@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <utility>
@@ -232,6 +233,8 @@ TEST_P (GoldenRender, MatchesTheReferenceRender)
             }
         }
     EXPECT_EQ (failures, 0) << "largest difference " << worst;
+    // Printed on success too: a speed change should show how far inside the tolerance it stays.
+    std::printf ("%s: largest difference %g\n", c.name, (double) worst);
 }
 
 INSTANTIATE_TEST_SUITE_P (Patches, GoldenRender, ::testing::ValuesIn (kCases),
