@@ -83,6 +83,28 @@ inline double exp2 (double x) noexcept
     return (t + (t * q + kExpTable.remainders[j])) * scale;
 }
 
+// log2 of a positive, finite, normal x within about 1e-15 absolute. x = 2^e m with m in
+// [sqrt(1/2), sqrt(2)), and ln m = 2 atanh s with s = (m - 1) / (m + 1), |s| < 0.172, summed to s^17.
+inline double log2 (double x) noexcept
+{
+    std::uint64_t bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    // Measured from sqrt(1/2): the exponent steps up where m passes sqrt(2).
+    constexpr std::uint64_t kSqrtHalfBits = 0x3fe6a09e667f3bcdull;
+    const std::uint64_t shifted = bits - kSqrtHalfBits;
+    const auto e = static_cast<std::int64_t> (shifted) >> 52;
+    const std::uint64_t mantissaBits = bits - (static_cast<std::uint64_t> (e) << 52);
+    double m;
+    std::memcpy (&m, &mantissaBits, sizeof (m));
+
+    const double s = (m - 1.0) / (m + 1.0);
+    const double s2 = s * s;
+    const double series = 1.0 + s2 * (1.0 / 3.0 + s2 * (1.0 / 5.0 + s2 * (1.0 / 7.0 + s2 * (1.0 / 9.0
+                        + s2 * (1.0 / 11.0 + s2 * (1.0 / 13.0 + s2 * (1.0 / 15.0 + s2 * (1.0 / 17.0))))))));
+    constexpr double kTwoLog2e = 2.8853900817779268; // 2 / ln 2
+    return static_cast<double> (e) + kTwoLog2e * s * series;
+}
+
 // tanh within about 2e-16 absolute, exactly +-1 beyond |x| = 19.5 like the library's.
 inline double tanh (double x) noexcept
 {

@@ -373,56 +373,6 @@ void WavetableBank::planFrames (WavetableReadPlan& p, float position) noexcept
     p.frameFrac = scaled - (float) p.frame0;
 }
 
-void WavetableBank::planLevels (WavetableReadPlan& p, double normFreq, double limit) noexcept
-{
-    const double v = std::log2 (1024.0 * std::max (1.0e-9, normFreq) / limit);
-    const double k = std::ceil (v);
-    if (k > 9.0)
-    {
-        p.level0 = p.level1 = kNumLevels - 1;
-        p.levelMix = 0.0f;
-    }
-    else
-    {
-        p.level0 = std::max ((int) k, 0);
-        p.level1 = p.level0 + 1;
-        const double d = p.level0 - v;
-        p.levelMix = d < 0.25 ? (float) (1.0 - 4.0 * d) : 0.0f;
-    }
-
-    // Up to the last 0.04 of the rate the quotient is at least 1: full gain without the division.
-    const double headroom = 0.49 - normFreq;
-    p.nyquistGain = headroom >= 0.04 ? 1.0f : (float) std::clamp (headroom / 0.04, 0.0, 1.0);
-}
-
-void WavetableBank::steadyLevelRange (const WavetableReadPlan& p, double limit, double& lowest, double& highest) noexcept
-{
-    constexpr double kInfinity = std::numeric_limits<double>::infinity();
-    lowest = kInfinity;
-    highest = -kInfinity;
-    if (p.levelMix > 0.0f || p.nyquistGain < 1.0f)
-        return;
-
-    // In v = log2 (1024 normFreq / limit), level L sounds alone for v in (L - 1, L - 0.25]; level 0
-    // for every v up to -0.25 and the last level for every v above 9. The margin (1e-9 of the
-    // frequency) dwarfs the error of v (about 1e-15).
-    constexpr double kMargin = 1.0e-9;
-    constexpr double kQuarterOctaveDown = 0.84089641525371454; // 2^-0.25
-    const double frequencyAtZero = limit / 1024.0; // the normFreq where v = 0
-    if (p.level0 == kNumLevels - 1)
-    {
-        lowest = std::ldexp (frequencyAtZero, kNumLevels - 2) * (1.0 + kMargin);
-        highest = kInfinity;
-    }
-    else
-    {
-        lowest = p.level0 == 0 ? -kInfinity : std::ldexp (frequencyAtZero, p.level0 - 1) * (1.0 + kMargin);
-        highest = std::ldexp (frequencyAtZero * kQuarterOctaveDown, p.level0) * (1.0 - kMargin);
-    }
-    // Full gain holds while 0.49 - normFreq stays at or above 0.04.
-    highest = std::min (highest, 0.45 * (1.0 - kMargin));
-}
-
 void WavetableBank::buildStepResidual()
 {
     // A Kaiser-windowed sinc (about 70 dB of stop band) cut at 0.48 of the rate: partials that

@@ -47,4 +47,25 @@ TEST (FastMath, PowerOfTwoMatchesTheLibraryToTheLastBit)
     for (double x : { 1.0 / 120000.0, -1.0 / 120000.0, 1.0e-12, -1.0e-12, 0.0 })
         EXPECT_EQ (fastmath::exp2 (x), std::exp2 (x)) << "2^" << x;
 }
+
+// The oscillators choose their band-limit level from log2 of the pitch on every sample that the
+// pitch moves: far below a level's quarter-octave blend, and exact at powers of two, where a level
+// begins.
+TEST (FastMath, BaseTwoLogarithmFollowsTheLibraryAndHitsPowersOfTwo)
+{
+    // The error relative to the logarithm's own size, or to 1 near 0.
+    const auto error = [] (double x)
+    { return std::abs (fastmath::log2 (x) - std::log2 (x)) / std::max (1.0, std::abs (std::log2 (x))); };
+    double worst = 0.0;
+    // Pitches from 1e-9 of the rate to past Nyquist, and the points where the mantissa's range is
+    // split (sqrt 2 and its neighbours).
+    for (double x = 1.0e-9; x < 1.0e3; x *= 1.000173)
+        worst = std::max (worst, error (x));
+    for (double x : { std::sqrt (2.0), std::nextafter (std::sqrt (2.0), 0.0), std::nextafter (std::sqrt (2.0), 2.0),
+                      std::sqrt (0.5), std::nextafter (1.0, 0.0), std::nextafter (1.0, 2.0) })
+        worst = std::max (worst, error (x));
+    EXPECT_LT (worst, 1.0e-15);
+    for (int n = -40; n <= 40; ++n)
+        EXPECT_EQ (fastmath::log2 (std::ldexp (1.0, n)), (double) n) << "log2 2^" << n;
+}
 } // namespace
