@@ -149,11 +149,11 @@ inline double sinOfAngle (double theta) noexcept
     return sinOfAngles (theta);
 }
 
-// tan for 0 <= x <= 1.45 (a filter's pi fc / rate up to 0.46 of the rate), within about 1e-14
-// relative: Taylor series of sin to x^19 and of cos to x^20, then their quotient. T is double or
-// a vector of doubles: lane by lane the same arithmetic.
+// sin and cos of 0 <= x <= 1.45 together (a filter's pi fc / rate up to 0.46 of the rate), each
+// within a few units in the last place: their Taylor series to x^19 and x^20, which leave out less
+// than 1e-16 there. T is double or a vector of doubles: lane by lane the same arithmetic.
 template <typename T>
-[[gnu::always_inline]] inline T tanOfSmall (T x) noexcept
+[[gnu::always_inline]] inline void sinCosOfSmall (T x, T& sine, T& cosine) noexcept
 {
     const T x2 = x * x;
     T s = T {} - 1.0 / 121645100408832000.0; // -1/19! (T {} + c is c, also for a vector)
@@ -165,7 +165,7 @@ template <typename T>
     s = s * x2 - 1.0 / 5040.0;                 // -1/7!
     s = s * x2 + 1.0 / 120.0;                  // 1/5!
     s = s * x2 - 1.0 / 6.0;                    // -1/3!
-    s = (s * x2 + 1.0) * x;
+    sine = (s * x2 + 1.0) * x;
 
     T c = T {} + 1.0 / 2432902008176640000.0; // 1/20!
     c = c * x2 - 1.0 / 6402373705728000.0;     // -1/18!
@@ -177,7 +177,15 @@ template <typename T>
     c = c * x2 - 1.0 / 720.0;                  // -1/6!
     c = c * x2 + 1.0 / 24.0;                   // 1/4!
     c = c * x2 - 0.5;
-    c = c * x2 + 1.0;
-    return s / c;
+    cosine = c * x2 + 1.0;
+}
+
+// tan for 0 <= x <= 1.45, within about 1e-14 relative: the quotient of the two series above.
+template <typename T>
+[[gnu::always_inline]] inline T tanOfSmall (T x) noexcept
+{
+    T sine, cosine;
+    sinCosOfSmall (x, sine, cosine);
+    return sine / cosine;
 }
 } // namespace fastmath

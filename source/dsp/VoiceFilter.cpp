@@ -1,5 +1,6 @@
 #include "dsp/VoiceFilter.h"
 
+#include "dsp/CutoffGains.h"
 #include "dsp/FastMath.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 namespace
 {
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kSqrt2 = 1.4142135623730951;
 constexpr double kMinimumCutoffHz = 20.0;
 constexpr double kMaximumCutoffHz = 20000.0;
 constexpr double kMaximumCutoffRatio = 0.45;  // of the sample rate
@@ -40,6 +40,8 @@ double clampCutoff (double cutoffHz, double ceiling) noexcept
 constexpr bool usesSixDb (int model) { return model == VoiceFilter::lowpass6; }
 constexpr bool usesTpt (int model) { return model == VoiceFilter::tpt12; }
 constexpr bool usesCharacter (int model) { return model >= VoiceFilter::ladder12 && model <= VoiceFilter::diode18; }
+// Which models take the gains of the cutoff (Chamberlin, TPT, Butterworth).
+constexpr bool usesGains (int model) { return model != VoiceFilter::comb && ! usesCharacter (model); }
 
 int modelOf (int type) { return std::clamp (type, 0, VoiceFilter::kModelCount - 1); }
 } // namespace
@@ -58,8 +60,8 @@ void VoiceFilter::prepare (double newSampleRate)
     combBuffer.assign (static_cast<std::size_t> (std::ceil (sampleRate / kCombLowestHz)) + 2, 0.0);
     combActive = true;
     combWriteIndex = 0;
-    tptCutoff = -1.0;
-    chamberlinCutoff = -1.0;
+    radiansPerHz = kPi / sampleRate;
+    gainCutoff = -1.0;
     reset();
 }
 
@@ -107,11 +109,20 @@ void VoiceFilter::processLanes (VoiceFilter* const* filters, const double* input
     int laneIndex[kCharacterModels][kMaxLanes];
     int characterCount[kCharacterModels] {};
 
+    // Every lane's settings first, with the angles of the cutoffs that moved, so that their gains
+    // are worked out together; then the models one lane after another.
+    double cutoffs[kMaxLanes];
+    double resonances[kMaxLanes];
+    double feedbacks[kMaxLanes];
+    int models[kMaxLanes];
+    double angles[kMaxLanes];
+    int moved[kMaxLanes];
+    int movedCount = 0;
+
     for (int lane = 0; lane < count; ++lane)
     {
         auto& filter = *filters[lane];
         const auto& s = *settings[lane];
-        const double x = inputs[lane];
         // effectiveCutoff, with the power of two kept from the last sample while the sweep stands.
         const double octaves = sweepOctavesOf (effectiveEnvAmount (s), s.envValue, s.accent);
         if (octaves != filter.sweepOctaves)
@@ -127,10 +138,52 @@ void VoiceFilter::processLanes (VoiceFilter* const* filters, const double* input
         if (model != filter.currentModel)
             filter.enterModel (model);
 
-        switch (model)
+        if (usesCharacter (model))
+        {
+            const int group = model - ladder12;
+            const int slot = characterCount[group]++;
+            characterFilters[group][slot] = &filter.characterFilter;
+            characterLanes[group][slot] = { inputs[lane], fc, r, effectiveDrive (s), b, filter.sampleRate };
+            laneIndex[group][slot] = lane;
+        }
+        else if (usesGains (model) && fc != filter.gainCutoff)
+        {
+            filter.gainCutoff = fc;
+            angles[movedCount] = filter.radiansPerHz * fc;
+            moved[movedCount++] = lane;
+        }
+        cutoffs[lane] = fc;
+        resonances[lane] = r;
+        feedbacks[lane] = b;
+        models[lane] = model;
+    }
+
+    if (movedCount > 0)
+    {
+        double chamberlinGains[kMaxLanes];
+        double tptGains[kMaxLanes];
+        double butterworthScales[kMaxLanes];
+        cutoffgains::compute (angles, movedCount, chamberlinGains, tptGains, butterworthScales);
+        for (int i = 0; i < movedCount; ++i)
+        {
+            auto& filter = *filters[moved[i]];
+            filter.chamberlinGain = chamberlinGains[i];
+            filter.tptGain = tptGains[i];
+            filter.butterworthScale = butterworthScales[i];
+        }
+    }
+
+    for (int lane = 0; lane < count; ++lane)
+    {
+        auto& filter = *filters[lane];
+        const double x = inputs[lane];
+        const double fc = cutoffs[lane];
+        const double r = resonances[lane];
+        const double b = feedbacks[lane];
+        switch (const int model = models[lane])
         {
             case lowpass6:
-                outputs[lane] = filter.processSixDb (x, fc, r, b);
+                outputs[lane] = filter.processSixDb (x, r, b);
                 break;
             case comb:
                 outputs[lane] = filter.processComb (x, fc, r, b);
@@ -138,19 +191,12 @@ void VoiceFilter::processLanes (VoiceFilter* const* filters, const double* input
             case ladder12:
             case ladder24:
             case diode18:
-            {
-                const int group = model - ladder12;
-                const int slot = characterCount[group]++;
-                characterFilters[group][slot] = &filter.characterFilter;
-                characterLanes[group][slot] = { x, fc, r, effectiveDrive (s), b, filter.sampleRate };
-                laneIndex[group][slot] = lane;
                 break;
-            }
             case tpt12:
-                outputs[lane] = filter.processTpt (x, fc, r, b);
+                outputs[lane] = filter.processTpt (x, r, b);
                 break;
             default:
-                outputs[lane] = filter.processChamberlin (x, fc, r, b, model);
+                outputs[lane] = filter.processChamberlin (x, r, b, model);
                 break;
         }
     }
@@ -193,20 +239,11 @@ void VoiceFilter::clearTpt() noexcept
     tptState[0] = tptState[1] = 0.0;
 }
 
-// The per-sample models below are called from process() alone and defined inline, so that they
-// join it instead of costing a call, with its spilled registers, on every sample.
-inline void VoiceFilter::updateTptCoefficient (double cutoffHz) noexcept
+// The per-sample models below are called from processLanes() alone and defined inline, so that
+// they join it instead of costing a call, with its spilled registers, on every sample. They take
+// the gains of this sample's cutoff as processLanes() left them.
+inline double VoiceFilter::processSixDb (double x, double r, double b) noexcept
 {
-    if (cutoffHz == tptCutoff)
-        return;
-    tptCutoff = cutoffHz;
-    tptGain = fastmath::tanOfSmall (kPi * std::min (cutoffHz, kMaximumCutoffRatio * sampleRate) / sampleRate);
-    butterworthScale = 1.0 / (1.0 + kSqrt2 * tptGain + tptGain * tptGain);
-}
-
-inline double VoiceFilter::processSixDb (double x, double fc, double r, double b) noexcept
-{
-    updateTptCoefficient (fc);
     const double g = tptGain;
 
     const double v = (g / (1.0 + g)) * (x - onePoleState);
@@ -224,13 +261,8 @@ inline double VoiceFilter::processSixDb (double x, double fc, double r, double b
     return lp + 2.0 * r * fastmath::tanh (k * bp);
 }
 
-inline double VoiceFilter::processChamberlin (double x, double fc, double r, double b, int model) noexcept
+inline double VoiceFilter::processChamberlin (double x, double r, double b, int model) noexcept
 {
-    if (fc != chamberlinCutoff)
-    {
-        chamberlinCutoff = fc;
-        chamberlinGain = std::clamp (2.0 * std::sin (kPi * fc / sampleRate), 0.0, 1.0);
-    }
     const double f = chamberlinGain;
 
     // Feedback pushes the low output back into the input through a soft clip.
@@ -252,7 +284,6 @@ inline double VoiceFilter::processChamberlin (double x, double fc, double r, dou
 
     // Both Butterworth sections run on every sample, so the steeper models are ready when the
     // type steps onto them.
-    updateTptCoefficient (fc);
     const double g = tptGain;
     const double h = butterworthScale;
     auto section = [g, h] (double u, double& c1, double& c2)
@@ -305,9 +336,8 @@ double VoiceFilter::processComb (double x, double fc, double r, double b) noexce
     return ((1.0 - q) * delayed + x) * 0.5;
 }
 
-inline double VoiceFilter::processTpt (double x, double fc, double r, double b) noexcept
+inline double VoiceFilter::processTpt (double x, double r, double b) noexcept
 {
-    updateTptCoefficient (fc);
     const double g = tptGain;
     const double k = 1.0 / ((b + 1.0) * (1.0 + 11.0 / 3.0 * r));
     const double hp = (x - (g + k) * tptState[0] - tptState[1]) / (g * g + k * g + 1.0);

@@ -66,8 +66,9 @@ public:
 
     double process (double input, const Settings& settings) noexcept;
 
-    // One sample of several filters (each in its own voice) at once: the ladders and diodes among
-    // them run side by side, model by model, and the rest one by one. Writes outputs[0..count).
+    // One sample of several filters (each in its own voice) at once: the gains of the cutoffs that
+    // moved are worked out together, the ladders and diodes among them run side by side, model by
+    // model, and the rest one by one. Writes outputs[0..count).
     static void processLanes (VoiceFilter* const* filters, const double* inputs, const Settings* const* settings,
                               int count, double* outputs) noexcept;
     static constexpr int kMaxLanes = CharacterFilter::kMaxLanes;
@@ -115,14 +116,14 @@ private:
     void enterModel (int model) noexcept;
     void clearSixDb() noexcept;
     void clearTpt() noexcept;
-    void updateTptCoefficient (double cutoffHz) noexcept;
 
-    double processSixDb (double x, double cutoffHz, double resonance, double feedback) noexcept;
-    double processChamberlin (double x, double cutoffHz, double resonance, double feedback, int model) noexcept;
+    double processSixDb (double x, double resonance, double feedback) noexcept;
+    double processChamberlin (double x, double resonance, double feedback, int model) noexcept;
     double processComb (double x, double cutoffHz, double resonance, double feedback) noexcept;
-    double processTpt (double x, double cutoffHz, double resonance, double feedback) noexcept;
+    double processTpt (double x, double resonance, double feedback) noexcept;
 
     double sampleRate = 44100.0;
+    double radiansPerHz = 0.0;  // pi / rate: a cutoff's angle
 
     double chamberlinBand = 0.0;
     double chamberlinLow = 0.0;
@@ -145,10 +146,9 @@ private:
     double sweepOctaves = 0.0;
     double sweepRatio = 1.0;
 
-    // Coefficients of the last cutoff; recomputed only when the cutoff moves.
-    double tptCutoff = -1.0;
+    // The gains of the last cutoff (see cutoffgains::gainsOf); recomputed only when the cutoff moves.
+    double gainCutoff = -1.0;
     double tptGain = 0.0;          // g = tan(pi fc / sr)
     double butterworthScale = 0.0; // 1 / (1 + sqrt2 g + g^2)
-    double chamberlinCutoff = -1.0;
-    double chamberlinGain = 0.0;   // f = 2 sin(pi fc / sr)
+    double chamberlinGain = 0.0;   // f = min(2 sin(pi fc / sr), 1)
 };

@@ -51,6 +51,8 @@ struct FilterLanes
     // Runs them and writes each output to its section's slot.
     void process (double* outputsBySection) noexcept
     {
+        if (count == 0)
+            return;
         double outputs[VoiceFilterSection::kMaxLanes];
         VoiceFilter::processLanes (filters, inputs, settings, count, outputs);
         for (int i = 0; i < count; ++i)
@@ -62,8 +64,10 @@ struct FilterLanes
 void VoiceFilterSection::processLanes (VoiceFilterSection* const* sections, const double* inputs,
                                        const Settings* const* settings, int count, double* outputs) noexcept
 {
-    double first[kMaxLanes] {};
-    double second[kMaxLanes] {};
+    // Each routing reads only the outputs its filters wrote, so the arrays need no clearing first
+    // (which the compiler does with a slow string store, on every sample).
+    double first[kMaxLanes];
+    double second[kMaxLanes];
 
     FilterLanes filter1Lanes;
     for (int lane = 0; lane < count; ++lane)

@@ -23,6 +23,24 @@ TEST (FastMath, SineOfAnAngleMatchesTheLibraryAcrossTheCycleAndAtItsFolds)
     EXPECT_LT (worst, 1.0e-9);
 }
 
+// Filter gains take the sine, cosine and tangent of pi fc / rate, up to 0.45 pi.
+TEST (FastMath, SineCosineAndTangentOfSmallAnglesMatchTheLibrary)
+{
+    constexpr double pi = 3.14159265358979323846;
+    double worstSine = 0.0, worstCosine = 0.0, worstTangent = 0.0;
+    for (double x = 1.0e-4; x <= 0.45 * pi; x += 0.000731)
+    {
+        double sine, cosine;
+        fastmath::sinCosOfSmall (x, sine, cosine);
+        worstSine = std::max (worstSine, std::abs (sine - std::sin (x)) / std::sin (x));
+        worstCosine = std::max (worstCosine, std::abs (cosine - std::cos (x)) / std::cos (x));
+        worstTangent = std::max (worstTangent, std::abs (fastmath::tanOfSmall (x) - std::tan (x)) / std::tan (x));
+    }
+    EXPECT_LT (worstSine, 1.0e-15);
+    EXPECT_LT (worstCosine, 1.0e-15);
+    EXPECT_LT (worstTangent, 1.0e-14);
+}
+
 // Pitch ratios and filter sweeps take 2^x of a few octaves or semitones: at most one unit in the
 // last place from the library, nearly always none, and exact powers for whole numbers.
 TEST (FastMath, PowerOfTwoMatchesTheLibraryToTheLastBit)
