@@ -1,6 +1,5 @@
 #include "dsp/RandomLfo.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -19,9 +18,6 @@ float hashScale() noexcept
 // Drift averages this many successive values into one slow, bounded wander.
 constexpr int kDriftLength = 8;
 constexpr float kDriftWeight = 0.05f;
-
-// Drift moves through four points per cycle so it wanders smoothly within one LFO period.
-constexpr double kDriftPointsPerCycle = 4.0;
 } // namespace
 
 float RandomLfo::value (long long index, unsigned seed) noexcept
@@ -47,50 +43,36 @@ float RandomLfo::point (int wave, long long index, unsigned seed) noexcept
     return kDriftWeight * sum;
 }
 
-float RandomLfo::Curve::evaluate (int wave, double position, unsigned newSeed) noexcept
+void RandomLfo::Curve::startSegment (int wave, double x, unsigned newSeed) noexcept
 {
-    const double x = wave == kDrift ? position * kDriftPointsPerCycle : position;
     const double whole = std::floor (x);
     const auto index = static_cast<int64_t> (whole);
-    const auto t = static_cast<float> (x - whole);
+    start = whole;
+    end = whole + 1.0;
+    type = wave;
+    seed = newSeed;
 
-    if (index != segment || wave != type || newSeed != seed)
-    {
-        segment = index;
-        type = wave;
-        seed = newSeed;
-        points[0] = point (wave, index, newSeed);
-        points[1] = point (wave, index + 1, newSeed);
-        if (wave == kSampleAndHold)
-            return points[0];
-        if (wave == kSmoothRandom)
-        {
-            points[2] = value (index - 1, newSeed);
-            points[3] = value (index + 2, newSeed);
-        }
-    }
-
-    const float p0 = points[0];
-    const float p1 = points[1];
-
+    const float p0 = point (wave, index, newSeed);
     switch (wave)
     {
         case kSampleAndHold:
-            return p0;
-        case kDrift:
-            return p0 + (p1 - p0) * (t * t * (3.0f - 2.0f * t));
+            coefficients[0] = p0;
+            return;
         case kSmoothRandom:
         {
             // Catmull-Rom through the neighbouring points: smooth, and it passes every point.
-            const float pm = points[2];
-            const float p2 = points[3];
-            const float t2 = t * t;
-            const float t3 = t2 * t;
-            const float y = 0.5f * (2.0f * p0 + (p1 - pm) * t + (2.0f * pm - 5.0f * p0 + 4.0f * p1 - p2) * t2
-                                    + (3.0f * p0 - pm - 3.0f * p1 + p2) * t3);
-            return std::clamp (y, -1.0f, 1.0f);
+            const float p1 = value (index + 1, newSeed);
+            const float pm = value (index - 1, newSeed);
+            const float p2 = value (index + 2, newSeed);
+            coefficients[0] = 2.0f * p0;
+            coefficients[1] = p1 - pm;
+            coefficients[2] = 2.0f * pm - 5.0f * p0 + 4.0f * p1 - p2;
+            coefficients[3] = 3.0f * p0 - pm - 3.0f * p1 + p2;
+            return;
         }
-        default:
-            return p0 + (p1 - p0) * t;
+        default: // a straight line (Random Ramp) or an eased one (Drift) to the next point
+            coefficients[0] = p0;
+            coefficients[1] = point (wave, index + 1, newSeed) - p0;
+            return;
     }
 }

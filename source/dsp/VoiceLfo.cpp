@@ -26,10 +26,6 @@ float VoiceLfo::shapedWaveValue (double angle) noexcept
 {
     const double t = angle / kTwoPi;
 
-    // Random waves follow the absolute cycle count, so their sequence depends on how many
-    // cycles have run, not on where the current cycle started.
-    const double position = cycles + phase / kTwoPi + startPhase / kTwoPi;
-
     switch (wave)
     {
         case triangle:
@@ -40,11 +36,6 @@ float VoiceLfo::shapedWaveValue (double angle) noexcept
             return static_cast<float> (1.0 - 2.0 * t);
         case square:
             return angle < kPi ? 1.0f : -1.0f;
-        case sampleAndHold:
-        case randomRamp:
-        case drift:
-        case smoothRandom:
-            return curve.evaluate (wave, position, seed);
         case impulse:
             return static_cast<float> ((1.0 - t) * std::sin (2.0 * kImpulseRings * kPi * t + kPi / 2.0));
         default: // angle is in [0, 2 pi) here
@@ -57,7 +48,7 @@ void GenericLfo::setSettings (int newDivision, int newWave, int startQuarter, fl
 {
     division = std::clamp (newDivision, 0, kLastDivision);
     wave = std::clamp (newWave, 0, kLastWave);
-    startPhase = std::clamp (startQuarter, 0, 3) * (kPi / 2.0);
+    setStartPhase (std::clamp (startQuarter, 0, 3) * (kPi / 2.0));
     depth = std::clamp (newDepth, -1.0f, 1.0f);
     freeRate = std::clamp (speedHz, kMinFreeRateHz, kMaxFreeRateHz);
     target = std::clamp (newTarget, 0, kLastTarget);

@@ -11,9 +11,10 @@
 // plays. Known inside the voice as SynthVoice::LFO.
 struct VoiceLfo
 {
-    double phase = 0.0;      // radians, 0 <= phase < 2 pi
-    double startPhase = 0.0; // radians: 0, pi/2, pi or 3 pi/2
-    double rate = 0.5;       // Hz, synced or free
+    double phase = 0.0;       // radians, 0 <= phase < 2 pi
+    double startPhase = 0.0;  // radians: 0, pi/2, pi or 3 pi/2, set through setStartPhase
+    double startCycles = 0.0; // startPhase / (2 pi), which the random waves add on every sample
+    double rate = 0.5;        // Hz, synced or free
     bool sync = true;
     float freeRate = 2.0f; // Hz
     int division = 6;      // tempo-sync division 0..14
@@ -38,9 +39,21 @@ struct VoiceLfo
     };
 
     // The wave at the current phase and cycle count, in -1..1. Random waves read their cache.
-    // The sine, the most common wave, is worked out inline; every other wave out of line.
-    float waveValue() noexcept
+    float waveValue() noexcept { return waveValue (phase / kCycleRadians); }
+
+    // The same, given phase / kCycleRadians, which a caller that needs it as well works out once.
+    // The sine, the most common wave, and the random waves are worked out inline; every other
+    // wave out of line.
+    float waveValue (double phaseCycles) noexcept
     {
+        if (wave >= sampleAndHold && wave <= smoothRandom)
+        {
+            // Random waves follow the absolute cycle count, so their sequence depends on how many
+            // cycles have run, not on where the current cycle started.
+            const double position = cycles + phaseCycles + startCycles;
+            return curve.evaluate (wave, position, seed);
+        }
+
         double angle = phase + startPhase;
         while (angle >= kCycleRadians)
             angle -= kCycleRadians;
@@ -49,11 +62,18 @@ struct VoiceLfo
         return shapedWaveValue (angle);
     }
 
+    // Sets the start of the cycle, in radians, together with its share of a cycle.
+    void setStartPhase (double radians) noexcept
+    {
+        startPhase = radians;
+        startCycles = radians / kCycleRadians;
+    }
+
 protected:
     static constexpr double kCycleRadians = 2.0 * 3.14159265358979323846;
 
 private:
-    // The waves other than the sine at an angle in [0, 2 pi) of the current cycle.
+    // The waves other than the sine and the random ones at an angle in [0, 2 pi) of the current cycle.
     float shapedWaveValue (double angle) noexcept;
 };
 
@@ -146,6 +166,8 @@ inline void GenericLfo::followClock (double position) noexcept
 
 inline float GenericLfo::evaluate() noexcept
 {
+    // The phase in cycles, for the wave, the mode gain and the display alike.
+    const double phaseCycles = phase / kCycleRadians;
     float output;
     if (mode == oneShot && oneShotDone)
     {
@@ -155,8 +177,8 @@ inline float GenericLfo::evaluate() noexcept
     else
     {
         const bool heard = depth != 0.0f && target != 0;
-        const float w = heard ? waveValue() : 0.0f;
-        const double progress = modeCycles + phase / kCycleRadians;
+        const float w = heard ? waveValue (phaseCycles) : 0.0f;
+        const double progress = modeCycles + phaseCycles;
         double g = 1.0;
         switch (mode)
         {
@@ -179,8 +201,8 @@ inline float GenericLfo::evaluate() noexcept
         output = w * gain;
     }
 
-    displayCycles = cycles + phase / kCycleRadians;
-    displayPhase = static_cast<float> (phase / kCycleRadians);
+    displayCycles = cycles + phaseCycles;
+    displayPhase = static_cast<float> (phaseCycles);
     value = output;
     return output;
 }

@@ -178,6 +178,31 @@ TEST_F (ModulationMatrixTest, StartPhaseShiftsTheWaveByQuarterCycles)
     }
 }
 
+// Random waves follow the cycle count plus the start phase: each quarter starts their sequence a
+// quarter cycle further on, from the first sample after the setting changes.
+TEST_F (ModulationMatrixTest, StartPhaseShiftsRandomWavesByQuarterCycles)
+{
+    for (const int wave : { sampleAndHold, randomRamp, drift, smoothRandom })
+    {
+        for (const int quarter : { 0, 3, 1, 2, 0 })
+        {
+            LfoSettings s;
+            s.wave = wave;
+            s.phase = quarter;
+            setLfo (0, s);
+            matrix.noteStarted();
+            const auto out = run (1.0);
+            for (const double second : { 0.0, 0.1, 0.3, 0.6, 0.9 })
+            {
+                RandomLfo::Curve reference;
+                const float expected = reference.evaluate (wave, second + 0.25 * quarter, 0);
+                EXPECT_NEAR (out[at (second)], expected, 1.0e-4)
+                    << "wave " << wave << ", quarter " << quarter << ", at " << second;
+            }
+        }
+    }
+}
+
 TEST_F (ModulationMatrixTest, WavesHaveTheirShapes)
 {
     struct Case

@@ -95,6 +95,31 @@ TEST (RandomLfo, ACurveGivesTheSameValueWhateverItCachedBefore)
     }
 }
 
+// A voice's curve keeps one segment from sample to sample, and its wave or seed may change at any
+// sample: the first sample after a segment boundary, exactly on it or just past it, and the first
+// after a change of wave or seed within a segment read the new values, never those cached before.
+TEST (RandomLfo, ACurveFollowsANewSegmentWaveOrSeedAtOnce)
+{
+    constexpr double kJustBefore = 1.0 / (1 << 30);
+    RandomLfo::Curve reused;
+    int step = 0;
+    for (int eighth = -24; eighth < 400; ++eighth)
+    {
+        // Eighths of a cycle land exactly on every boundary of Drift's quarter-cycle segments and
+        // of the other waves' whole-cycle ones.
+        for (const double position : { eighth / 8.0 - kJustBefore, eighth / 8.0 })
+        {
+            // Another seed every fifth step and another wave every seventh, mostly inside a segment.
+            const int wave = kRandomWaves[(step / 7) % 4];
+            const auto seed = static_cast<unsigned> ((step / 5) % 2);
+            ++step;
+            RandomLfo::Curve fresh;
+            EXPECT_EQ (reused.evaluate (wave, position, seed), fresh.evaluate (wave, position, seed))
+                << "wave " << wave << " at " << position << " seed " << seed;
+        }
+    }
+}
+
 TEST (RandomLfo, WavesKeepTheirCharacter)
 {
     RandomLfo::Curve curve;
