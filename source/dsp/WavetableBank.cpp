@@ -334,34 +334,57 @@ WavetableReadPlan WavetableBank::plan (float position, double normFreq, double l
     WavetableReadPlan p;
     planFrames (p, position);
     planLevels (p, normFreq, limit);
-    planShapes (p, position, normFreq, pulse, sync);
+    if (pulse)
+        planPulse (p, position);
+    if (sync)
+    {
+        planSyncFrequency (p, normFreq);
+        planSync (p, position);
+    }
     return p;
 }
 
-void WavetableBank::planShapes (WavetableReadPlan& p, float position, double normFreq, bool pulse, bool sync) noexcept
+void WavetableBank::planPulse (WavetableReadPlan& p, float position) noexcept
 {
     const float pos = std::clamp (position, 0.0f, 1.0f);
+    p.pulseWidth = 0.5 - 0.46 * pos;
+    const double w = p.pulseWidth;
+    p.pulseGain = std::min (1.0 / (1.0 - w), kSineRms / std::max (1.0e-6, 2.0 * std::sqrt (w * (1.0 - w))));
+}
 
-    if (pulse)
-    {
-        p.pulseWidth = 0.5 - 0.46 * pos;
-        const double w = p.pulseWidth;
-        p.pulseGain = std::min (1.0 / (1.0 - w), kSineRms / std::max (1.0e-6, 2.0 * std::sqrt (w * (1.0 - w))));
-    }
+void WavetableBank::planSyncFrequency (WavetableReadPlan& p, double normFreq) noexcept
+{
+    p.normFreq = normFreq;
+    // The slave never runs above 0.45 of the rate, whatever the position asks for.
+    p.syncRatioCeiling = std::max (0.45 / std::max (1.0e-9, normFreq), 1.0);
+    p.stepPointsPerCycle = normFreq > 0.0 ? kStepResolution / normFreq : 0.0;
+}
 
-    if (sync)
-    {
-        // The slave never runs above 0.45 of the rate, whatever the position asks for.
-        const double r = std::min (std::max (0.45 / std::max (1.0e-9, normFreq), 1.0), 1.0 + 7.0 * pos);
-        p.syncRatio = r;
-        p.normFreq = normFreq;
-        const double w = r - std::floor (r);
-        p.wrapFrac = w > 0.0 ? w : 1.0;
-        p.syncDc = (w * w - w) / r;
-        const double cube = (2.0 * w - 1.0) * (2.0 * w - 1.0) * (2.0 * w - 1.0);
-        const double variance = ((cube + 1.0) / 6.0 + std::floor (r) / 3.0) / r - p.syncDc * p.syncDc;
-        p.syncGain = std::min (2.0 / (std::abs (p.syncDc) + 1.0), kSineRms / std::sqrt (std::max (variance, 1.0e-9)));
-    }
+void WavetableBank::planSync (WavetableReadPlan& p, float position) noexcept
+{
+    const float pos = std::clamp (position, 0.0f, 1.0f);
+    const double r = std::min (p.syncRatioCeiling, 1.0 + 7.0 * pos);
+    p.syncRatio = r;
+    const double perSlaveCycle = 1.0 / r; // the one division by r
+    p.stepPointsPerWrap = p.stepPointsPerCycle * perSlaveCycle;
+
+    const int wholeCycles = (int) r; // its floor: r is at least 1
+    const double w = r - wholeCycles;
+    p.wrapFrac = w > 0.0 ? w : 1.0;
+    p.syncWraps = w > 0.0 ? wholeCycles : wholeCycles - 1;
+    const double dcTimesRatio = w * w - w;
+    p.syncDc = dcTimesRatio * perSlaveCycle;
+    // The variance times r squared: the root then waits for no division.
+    const double cube = (2.0 * w - 1.0) * (2.0 * w - 1.0) * (2.0 * w - 1.0);
+    const double scaledVariance = (cube + 1.0 + 2.0 * wholeCycles) * (r * (1.0 / 6.0)) - dcTimesRatio * dcTimesRatio;
+    p.syncGain = std::min (2.0 / (std::abs (p.syncDc) + 1.0),
+                           kSineRms * r / std::sqrt (std::max (scaledVariance, 1.0e-9 * r * r)));
+
+    // While the band-limited step reaches less than half a master cycle, only the nearer reset and
+    // the wraps of the neighbouring cycles can be within reach, a fixed set for each slave cycle
+    // it reaches.
+    const double reachCycles = kStepHalfWidth * p.normFreq;
+    p.syncRings = p.normFreq > 0.0 && reachCycles < 0.5 ? floorToInt (reachCycles * r) + 1 : 0;
 }
 
 void WavetableBank::planFrames (WavetableReadPlan& p, float position) noexcept
@@ -380,7 +403,7 @@ void WavetableBank::buildStepResidual()
     // pass. Its running integral is the band-limited step.
     constexpr double cutoff = 0.48;
     constexpr double beta = 7.0;
-    const int points = 2 * kStepHalfWidth * kStepResolution;
+    const int points = 2 * kStepReach;
     const auto bessel0 = [] (double x) {
         double sum = 1.0, term = 1.0;
         for (int k = 1; k < 40; ++k)
@@ -407,66 +430,139 @@ void WavetableBank::buildStepResidual()
         const double t = -kStepHalfWidth + i * dt;
         step[(size_t) i] = step[(size_t) i - 1] + 0.5 * dt * (kernel (t - dt) + kernel (t));
     }
-    stepResidualTable.resize ((size_t) points + 2, 0.0);
-    for (int i = 0; i <= points; ++i)
-    {
-        const double t = -kStepHalfWidth + i * dt;
-        stepResidualTable[(size_t) i] = step[(size_t) i] / step[(size_t) points] - (t >= 0.0 ? 1.0 : 0.0);
-    }
-
-    constexpr int centre = kStepHalfWidth * kStepResolution;
-    stepResidualPairs.resize (2 * (size_t) points, 0.0);
-    for (int i = 0; i < points; ++i)
-    {
-        stepResidualPairs[2 * (size_t) i] = stepResidualTable[(size_t) i];
-        stepResidualPairs[2 * (size_t) i + 1] = stepResidualTable[(size_t) i + 1] + (i + 1 == centre ? 1.0 : 0.0);
-    }
+    // Kept from the step on, where the residual is the step less one; before the step it is the
+    // negative of this (up to the rounding of the running sum).
+    stepResidualAfter.assign ((size_t) kStepReach + 2, 0.0);
+    for (int i = 0; i < kStepReach; ++i)
+        stepResidualAfter[(size_t) i] = step[(size_t) (kStepReach + i)] / step[(size_t) points] - 1.0;
 }
 
 double WavetableBank::stepResidual (double d) const noexcept
 {
-    return residualAt (d);
+    return residualAt (d * kStepResolution);
 }
 
-inline double WavetableBank::residualAt (double d) const noexcept
+double WavetableBank::residualAt (double points) const noexcept
 {
-    constexpr int centre = kStepHalfWidth * kStepResolution; // the point at the step itself
-    const double position = (d + kStepHalfWidth) * kStepResolution;
-    if (position <= 0.0 || position >= 2.0 * centre)
-        return 0.0;
-    const int i = (int) position;
-    const double fraction = position - i;
-    const double* pair = stepResidualPairs.data() + 2 * (size_t) i;
-    return pair[0] + (pair[1] - pair[0]) * fraction;
+    // Held to the table's end, where the residual is zero (a NaN reads the end too).
+    const double distance = std::abs (points);
+    const double held = distance < kStepReach ? distance : kStepReach;
+    const int i = (int) held;
+    const double* t = stepResidualAfter.data() + i;
+    const double after = t[0] + (t[1] - t[0]) * (held - i);
+    return points < 0.0 ? -after : after;
 }
 
 double WavetableBank::syncSample (const WavetableReadPlan& p, double x) const noexcept
 {
+#if MORVALA_FRAME_READS_SSE2
+    // (A phase of 1, which a phase a hair below 0 wraps to, keeps the reading below.)
+    if (p.syncRings > 0 && x < 1.0)
+        return syncSampleNear (p, x);
+#endif
+
     const double r = p.syncRatio;
     const double f = p.normFreq;
 
     const double c = r * x;
-    double e = 2.0 * (c - std::floor (c)) - 1.0;
+    double e = 2.0 * (c - floorToInt (c)) - 1.0;
     if (f <= 0.0)
         return (e - p.syncDc) * p.syncGain;
 
     // Every step within reach of the band-limited step, in this master cycle and its neighbours:
     // the master's reset at each cycle start (from the slave's last value down to -1) and the
-    // slave's own wraps inside each cycle (from +1 down to -1).
+    // slave's own wraps inside each cycle (from +1 down to -1). A wrap's distance is taken from
+    // the slave's phase, as the plain shape above takes it, so the two agree on whether a wrap at
+    // the very phase read has passed.
     const double span = kStepHalfWidth * f;
     const double resetSize = -2.0 * p.wrapFrac;
+    const double perCycle = p.stepPointsPerCycle;
+    const double perWrap = p.stepPointsPerWrap;
     const int firstCycle = floorToInt (x - span);
     const int lastCycle = floorToInt (x + span);
     const int innerWraps = ceilToInt (r) - 1;
     for (int m = firstCycle; m <= lastCycle; ++m)
     {
-        e += resetSize * residualAt ((x - m) / f);
+        e += resetSize * residualAt ((x - m) * perCycle);
 
+        const double slavePhase = r * (x - m);
         const int fromWrap = std::max (1, ceilToInt ((x - span - m) * r));
         const int toWrap = std::min (innerWraps, floorToInt ((x + span - m) * r));
         for (int k = fromWrap; k <= toWrap; ++k)
-            e += -2.0 * residualAt ((x - m - k / r) / f);
+            e -= 2.0 * residualAt ((slavePhase - k) * perWrap);
     }
 
     return (e - p.syncDc) * p.syncGain;
 }
+
+#if MORVALA_FRAME_READS_SSE2
+namespace
+{
+// The residual after a step at two distances in table points, from the after-step table, whose
+// values stop at the point reach (a NaN reads there too).
+__m128d residualsAfter (const double* table, __m128d points, double reach) noexcept
+{
+    const __m128d held = _mm_min_pd (points, _mm_set1_pd (reach));
+    const __m128i index = _mm_cvttpd_epi32 (held);
+    const __m128d fraction = _mm_sub_pd (held, _mm_cvtepi32_pd (index));
+    const __m128d a = _mm_loadu_pd (table + _mm_cvtsi128_si32 (index));
+    const __m128d b = _mm_loadu_pd (table + _mm_cvtsi128_si32 (_mm_shuffle_epi32 (index, 1)));
+    const __m128d lo = _mm_unpacklo_pd (a, b);
+    const __m128d hi = _mm_unpackhi_pd (a, b);
+    return _mm_add_pd (lo, _mm_mul_pd (_mm_sub_pd (hi, lo), fraction));
+}
+} // namespace
+
+double WavetableBank::syncSampleNear (const WavetableReadPlan& p, double x) const noexcept
+{
+    // Distances in slave cycles from the phase. Every pair below holds a step passed (lane 0,
+    // residual as in the table) and a step to come (lane 1, its negative): the sizes of the plain
+    // steps carry those signs. A step of the pair that does not exist has size 0.
+    const double r = p.syncRatio;
+    const double c = r * x;
+    const double passed = floorToInt (c); // wraps passed in this master cycle
+    const double wraps = p.syncWraps;
+    const double* table = stepResidualAfter.data();
+    const __m128d perWrap = _mm_set1_pd (p.stepPointsPerWrap);
+    const __m128d one = _mm_set1_pd (1.0);
+    const __m128d wrapSizes = _mm_set_pd (2.0, -2.0);
+
+    // The last wrap passed and the next wrap, while they are wraps of this cycle (1 to wraps).
+    __m128d wrapDistance = _mm_set_pd ((passed + 1.0) - c, c - passed);
+    __m128d wrapFirst = _mm_set_pd (passed + 1.0, 1.0);
+    const __m128d wrapLast = _mm_set_pd (wraps, passed);
+    __m128d sum = _mm_mul_pd (_mm_and_pd (_mm_cmple_pd (wrapFirst, wrapLast), wrapSizes),
+                              residualsAfter (table, _mm_mul_pd (wrapDistance, perWrap), kStepReach));
+
+    // The last wrap of the cycle before, and the nearer reset: this cycle's start, or the next's.
+    const double sincePrevious = c + p.wrapFrac;
+    const double untilNext = r - c;
+    const __m128d resetDistance = _mm_min_sd (_mm_set_sd (c), _mm_set_sd (untilNext));
+    const __m128d nextIsNearer = _mm_cmple_sd (_mm_set_sd (untilNext), _mm_set_sd (c));
+    const __m128d resetSize = _mm_xor_pd (_mm_set_sd (-2.0 * p.wrapFrac), _mm_and_pd (nextIsNearer, _mm_set_sd (-0.0)));
+    const __m128d otherSizes = _mm_unpacklo_pd (_mm_set_sd (wraps >= 1.0 ? -2.0 : 0.0), resetSize);
+    const __m128d otherDistance = _mm_unpacklo_pd (_mm_set_sd (sincePrevious), resetDistance);
+    sum = _mm_add_pd (sum, _mm_mul_pd (otherSizes,
+                                       residualsAfter (table, _mm_mul_pd (otherDistance, perWrap), kStepReach)));
+
+    // Each further slave cycle of reach: the wraps one further on either side in this cycle, the
+    // cycle before's wrap one earlier and the next cycle's wrap one later.
+    __m128d neighbourDistance = _mm_set_pd (untilNext, sincePrevious);
+    __m128d neighbourFirst = _mm_set_pd (0.0, 1.0);
+    const __m128d neighbourLast = _mm_set1_pd (wraps);
+    for (int ring = 1; ring < p.syncRings; ++ring)
+    {
+        wrapDistance = _mm_add_pd (wrapDistance, one);
+        wrapFirst = _mm_add_pd (wrapFirst, one);
+        sum = _mm_add_pd (sum, _mm_mul_pd (_mm_and_pd (_mm_cmple_pd (wrapFirst, wrapLast), wrapSizes),
+                                           residualsAfter (table, _mm_mul_pd (wrapDistance, perWrap), kStepReach)));
+        neighbourDistance = _mm_add_pd (neighbourDistance, one);
+        neighbourFirst = _mm_add_pd (neighbourFirst, one);
+        sum = _mm_add_pd (sum, _mm_mul_pd (_mm_and_pd (_mm_cmple_pd (neighbourFirst, neighbourLast), wrapSizes),
+                                           residualsAfter (table, _mm_mul_pd (neighbourDistance, perWrap), kStepReach)));
+    }
+
+    const double e = 2.0 * (c - passed) - 1.0 + (_mm_cvtsd_f64 (sum) + _mm_cvtsd_f64 (_mm_unpackhi_pd (sum, sum)));
+    return (e - p.syncDc) * p.syncGain;
+}
+#endif

@@ -52,9 +52,12 @@ public:
     static void planFrames (WavetableReadPlan& p, float position) noexcept;
     static void planLevels (WavetableReadPlan& p, double normFreq, double limit) noexcept;
 
-    // The part of plan() that shapes Pulse (from the position) and Sync (from the position and
-    // the frequency); a plan whose levels still hold needs only this and planFrames.
-    static void planShapes (WavetableReadPlan& p, float position, double normFreq, bool pulse, bool sync) noexcept;
+    // The parts of plan() that shape Pulse (from the position alone) and Sync (from the
+    // frequency, then the position): a plan whose levels hold needs only these and planFrames, and
+    // planSync only after planSyncFrequency for the plan's frequency.
+    static void planPulse (WavetableReadPlan& p, float position) noexcept;
+    static void planSyncFrequency (WavetableReadPlan& p, double normFreq) noexcept;
+    static void planSync (WavetableReadPlan& p, float position) noexcept;
 
     // The frequencies strictly between lowest and highest for which planLevels gives p's levels,
     // level mix and Nyquist gain again, kept a little inside the true range so that rounding can
@@ -187,12 +190,20 @@ private:
     void buildStepResidual();
 
     static constexpr int kStepResolution = 128; // table points per sample
-    std::vector<double> stepResidualTable;
-    // Each table point beside the next one as the step's read takes it (the point at the step
-    // from below), so a read finds both in one place and needs no test for the step.
-    std::vector<double> stepResidualPairs;
+    static constexpr int kStepReach = kStepHalfWidth * kStepResolution; // table points from a step to either end
 
-    double residualAt (double samplesSinceStep) const noexcept;
+    // The residual after a step, by table point from the step to the end of the band-limited step,
+    // and a zero beyond. Before a step the residual is the negative of this at the same distance
+    // (the band-limited step is symmetric about its middle), so a read knows from the side alone
+    // which value a phase at the very instant of a step takes.
+    std::vector<double> stepResidualAfter;
+
+    // The residual at a distance in table points after a step (before it while negative); zero at
+    // and beyond the ends of the band-limited step.
+    double residualAt (double points) const noexcept;
+
+    // syncSample for a plan with syncRings above 0, reading a fixed set of steps around the phase.
+    double syncSampleNear (const WavetableReadPlan& plan, double phase) const noexcept;
 
     static void split (double phase, int& index, float& fraction) noexcept
     {

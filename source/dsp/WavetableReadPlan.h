@@ -20,4 +20,11 @@ struct WavetableReadPlan
     double wrapFrac = 1.0;     // size of the slave's step at the master reset, as a share of a full step
     double syncDc = 0.0;
     double syncGain = 1.0;
+    // Sync only, kept so that a read multiplies where it would divide: the highest slave ratio the
+    // frequency allows, and the step table's points per master and per slave cycle.
+    double syncRatioCeiling = 1.0;
+    double stepPointsPerCycle = 0.0;
+    double stepPointsPerWrap = 0.0;
+    double syncWraps = 0.0; // the slave's own wraps in one master cycle
+    int syncRings = 0;      // slave cycles the band-limited step reaches, rounded up; 0 reads every step in turn
 };

@@ -112,8 +112,9 @@ private:
             const bool sync = weights[WavetableBank::kSyncFamily + 1] > kWeightFloor;
             // A steady note at a steady position reads with the same plan sample after sample. A
             // moving position only moves the frames, and a drifting pitch only the levels, and
-            // those only while it nears the next level; Pulse and Sync take both into their shape,
-            // which is made again without the levels' logarithm.
+            // those only while it nears the next level. Pulse takes the position into its shape and
+            // Sync both, made again without the levels' logarithm and Sync's frequency part only
+            // when the frequency moved.
             const bool positionMoved = planPosition != plannedPosition;
             const bool frequencyMoved = normFreq != plannedFrequency;
             if (! planValid || pulse != plannedPulse || sync != plannedSync)
@@ -145,8 +146,12 @@ private:
                     steadyRangeKnown = true;
                     plannedFrequency = normFreq;
                 }
-                if (((pulse || sync) && positionMoved) || (sync && frequencyMoved))
-                    WavetableBank::planShapes (plan, planPosition, normFreq, pulse, sync);
+                if (pulse && positionMoved)
+                    WavetableBank::planPulse (plan, planPosition);
+                if (sync && frequencyMoved)
+                    WavetableBank::planSyncFrequency (plan, normFreq);
+                if (sync && (positionMoved || frequencyMoved))
+                    WavetableBank::planSync (plan, planPosition);
             }
         }
     }

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <vector>
 
 namespace
 {
@@ -231,6 +232,79 @@ TEST (WavetableBank, ReadingManyCopiesAtOnceGivesEachCopysOwnSample)
     }
 }
 
+TEST (WavetableBank, SyncIsThePlainSyncedSawWithEveryStepBandLimited)
+{
+    // The read takes only the steps within reach of the band-limited step, found from the phase;
+    // summing the band-limited step of every step in a wide stretch around the phase, master
+    // resets and slave wraps alike, must give the same sample at any pitch, position and phase.
+    const auto& bank = WavetableBank::get();
+    double largest = 0.0;
+    // The step reaches from well under one slave cycle to almost four at a master frequency just
+    // under 0.025 (half a master cycle), and past half a master cycle above it.
+    for (double normFreq : { 0.0005, 0.0027, 0.0183, 0.0249, 0.061, 0.2, 0.44 })
+    {
+        for (float position : { 0.0f, 0.1f, 0.3f, 0.4999f, 0.71f, 1.0f })
+        {
+            const auto p = WavetableBank::plan (position, normFreq, 0.5465, false, true);
+            const double r = p.syncRatio;
+            const int innerWraps = (int) std::ceil (r) - 1;
+            const int reach = (int) std::ceil (WavetableBank::kStepHalfWidth * normFreq) + 1;
+            for (int j = 0; j < 1001; ++j)
+            {
+                // Off the instants of the steps, where the two sides of a step differ by the step.
+                const double x = (j + 0.2718281828) / 1001.0;
+                double e = 2.0 * (r * x - std::floor (r * x)) - 1.0;
+                for (int m = -reach; m <= reach; ++m)
+                {
+                    e += -2.0 * p.wrapFrac * bank.stepResidual ((x - m) / normFreq);
+                    for (int k = 1; k <= innerWraps; ++k)
+                        e += -2.0 * bank.stepResidual ((x - m - k / r) / normFreq);
+                }
+                const double expected = (e - p.syncDc) * p.syncGain;
+                const double difference = std::abs (bank.syncSample (p, x) - expected);
+                largest = std::max (largest, difference);
+                ASSERT_LT (difference, 1.0e-12) << "frequency " << normFreq << ", position " << position << ", phase " << x;
+            }
+        }
+    }
+    std::printf ("[ info     ] largest difference from the sum over every step %.3g\n", largest);
+}
+
+TEST (WavetableBank, SyncStaysContinuousThroughTheInstantOfEveryStep)
+{
+    // At each step the plain synced saw jumps and the band-limited step's correction jumps back:
+    // phases a least step apart on either side of a step, or at it, must read almost the same
+    // sample, at exact instants (a slave ratio of 8 puts the wraps on eighths) and rounded ones.
+    const auto& bank = WavetableBank::get();
+    for (double normFreq : { 0.0027, 0.0183, 0.0249, 0.2, 0.44 })
+    {
+        for (float position : { 0.0f, 0.37f, 0.5f, 1.0f })
+        {
+            const auto p = WavetableBank::plan (position, normFreq, 0.5465, false, true);
+            std::vector<double> instants { 1.0 }; // the master's reset, reached from the cycle's end
+            for (int k = 1; k < p.syncRatio; ++k)
+                instants.push_back (k / p.syncRatio);
+            for (double instant : instants)
+            {
+                // The 8 phases below the instant, then the instant (0 for the reset) and 8 above it.
+                std::vector<double> phases;
+                double x = instant;
+                for (int i = 0; i < 8; ++i)
+                    phases.insert (phases.begin(), x = std::nextafter (x, 0.0));
+                x = instant < 1.0 ? instant : 0.0;
+                phases.push_back (x);
+                for (int i = 0; i < 8; ++i)
+                    phases.push_back (x = std::nextafter (x, 1.0));
+
+                for (size_t i = 1; i < phases.size(); ++i)
+                    ASSERT_NEAR (bank.syncSample (p, phases[i]), bank.syncSample (p, phases[i - 1]), 1.0e-9)
+                        << "frequency " << normFreq << ", position " << position << ", step at " << instant
+                        << ", phase " << phases[i];
+            }
+        }
+    }
+}
+
 TEST (WavetableReadState, KeptPlanMatchesAFreshPlanWhilePositionAndPitchMove)
 {
     // The reader renews only the parts of its plan whose inputs moved; every field must stay what
@@ -268,7 +342,10 @@ TEST (WavetableReadState, KeptPlanMatchesAFreshPlanWhilePositionAndPitchMove)
                            && kept.nyquistGain == fresh.nyquistGain && kept.pulseWidth == fresh.pulseWidth
                            && kept.pulseGain == fresh.pulseGain && kept.syncRatio == fresh.syncRatio
                            && kept.normFreq == fresh.normFreq && kept.wrapFrac == fresh.wrapFrac && kept.syncDc == fresh.syncDc
-                           && kept.syncGain == fresh.syncGain;
+                           && kept.syncGain == fresh.syncGain && kept.syncRatioCeiling == fresh.syncRatioCeiling
+                           && kept.stepPointsPerCycle == fresh.stepPointsPerCycle
+                           && kept.stepPointsPerWrap == fresh.stepPointsPerWrap && kept.syncWraps == fresh.syncWraps
+                           && kept.syncRings == fresh.syncRings;
             ASSERT_TRUE (same) << kTableNames[c.table] << ", sample " << i << ", position moves " << c.positionMoves
                                << ", pitch moves " << c.pitchMoves;
         }
