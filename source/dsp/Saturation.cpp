@@ -1,6 +1,10 @@
 #include "dsp/Saturation.h"
 
-#include "dsp/FastMath.h"
+// Vectors of doubles go to and from the always-inlined fastmath::tanh in the instruction set of
+// their caller: the note that they are passed differently with and without AVX concerns no real call.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+#include "dsp/FastMathLanes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,37 +33,75 @@ void Saturation::prepare (double sampleRate) noexcept
 void Saturation::saturateSample (double& sample, double drive, int curve, double& state,
                                  double rectifyCoefficient) noexcept
 {
+    if (bendsThroughTanh (curve))
+        finishTanhCurve (sample, drive, curve, state, rectifyCoefficient,
+                         fastmath::tanh (tanhArgument (sample, drive, curve)));
+    else
+        saturateWithoutTanh (sample, drive, curve, state);
+}
+
+double Saturation::tanhArgument (double sample, double drive, int curve) noexcept
+{
     const double a = drive;
     const double x = sample;
     const double inputGain = 3.0 * a + 1.0;
-
-    if (curve == rectify)
-    {
-        // Full-wave rectification folds a tone an octave up; the follower takes the DC back out.
-        const double y = std::abs (fastmath::tanh (inputGain * x));
-        state = (state - y) * rectifyCoefficient + y;
-        sample = x + a * (2.0 * (y - state) - x);
-        return;
-    }
-
-    state = 0.0;
-
     switch (curve)
     {
         case warm:
         {
             // The square term bends the curve unevenly and adds even harmonics.
             const double c = std::clamp (x, -kInputLimit, kInputLimit);
-            sample = (1.0 + 0.4 * a) * fastmath::tanh ((0.4 * c * c + c) * inputGain);
-            break;
+            return (0.4 * c * c + c) * inputGain;
         }
         case tube:
         {
             const double c = std::clamp (x, -kInputLimit, kInputLimit);
-            const double y = fastmath::tanh ((0.15 * c * c + c) * (5.0 * a + 1.0));
-            sample = (1.0 + 0.4 * a) * (y - 0.2 * y * y * y);
+            return (0.15 * c * c + c) * (5.0 * a + 1.0);
+        }
+        default: // rectify and crush
+            return inputGain * x;
+    }
+}
+
+void Saturation::finishTanhCurve (double& sample, double drive, int curve, double& state, double rectifyCoefficient,
+                                  double bent) noexcept
+{
+    const double a = drive;
+    const double x = sample;
+    switch (curve)
+    {
+        case rectify:
+        {
+            // Full-wave rectification folds a tone an octave up; the follower takes the DC back out.
+            const double y = std::abs (bent);
+            state = (state - y) * rectifyCoefficient + y;
+            sample = x + a * (2.0 * (y - state) - x);
+            return;
+        }
+        case warm:
+            sample = (1.0 + 0.4 * a) * bent;
+            break;
+        case tube:
+            sample = (1.0 + 0.4 * a) * (bent - 0.2 * bent * bent * bent);
+            break;
+        default: // crush: 512 levels per unit at the lightest drive, 2 at full drive
+        {
+            const double levels = fastmath::exp2 (9.0 - 8.0 * a);
+            const double y = std::round (bent * levels) / levels;
+            sample = x + a * (y - x);
             break;
         }
+    }
+    state = 0.0;
+}
+
+void Saturation::saturateWithoutTanh (double& sample, double drive, int curve, double& state) noexcept
+{
+    const double a = drive;
+    const double x = sample;
+    state = 0.0;
+    switch (curve)
+    {
         case hard:
         {
             // Clips lower on the positive side than on the negative one, on a fine grid.
@@ -79,15 +121,116 @@ void Saturation::saturateSample (double& sample, double drive, int curve, double
             sample = x + a * (y - x);
             break;
         }
-        case crush:
-        {
-            // 512 levels per unit at the lightest drive, 2 at full drive.
-            const double levels = fastmath::exp2 (9.0 - 8.0 * a);
-            const double y = std::round (fastmath::tanh (inputGain * x) * levels) / levels;
-            sample = x + a * (y - x);
-            break;
-        }
         default:
             break;
+    }
+}
+
+//==============================================================================
+namespace
+{
+using Lanes2 = double __attribute__ ((vector_size (2 * sizeof (double))));
+
+// fastmath::tanh of count values, a vector at a time: lane by lane the same arithmetic.
+template <typename V>
+[[gnu::always_inline]] inline void tanhAll (const double* x, int count, double* out) noexcept
+{
+    constexpr int kWidth = fastmath::laneCount<V>;
+    for (int first = 0; first < count; first += kWidth)
+    {
+        // Spare lanes take 0 rather than whatever the stack holds.
+        const int lanes = std::min (kWidth, count - first);
+        V v {};
+        for (int lane = 0; lane < lanes; ++lane)
+            v[lane] = x[first + lane];
+        const V t = fastmath::tanh (v);
+        for (int lane = 0; lane < lanes; ++lane)
+            out[first + lane] = t[lane];
+    }
+}
+
+__attribute__ ((target ("avx512f"))) void tanhAvx512 (const double* x, int count, double* out) noexcept
+{
+    tanhAll<fastmath::Lanes8> (x, count, out);
+}
+
+__attribute__ ((target ("avx2"))) void tanhAvx2 (const double* x, int count, double* out) noexcept
+{
+    tanhAll<fastmath::Lanes4> (x, count, out);
+}
+
+void tanhBaseline (const double* x, int count, double* out) noexcept
+{
+    tanhAll<Lanes2> (x, count, out);
+}
+
+void (*tanhFor (Saturation::VectorCode code)) (const double*, int, double*) noexcept
+{
+    switch (code)
+    {
+        case Saturation::VectorCode::avx512: return tanhAvx512;
+        case Saturation::VectorCode::avx2: return tanhAvx2;
+        case Saturation::VectorCode::baseline: break;
+    }
+    return tanhBaseline;
+}
+
+// Chosen once, when the library loads, rather than by the loader's function versions, which
+// ThreadSanitizer's runtime does not survive.
+const auto tanhChosen = tanhFor (Saturation::runsOn (Saturation::VectorCode::avx512) ? Saturation::VectorCode::avx512
+                                 : Saturation::runsOn (Saturation::VectorCode::avx2) ? Saturation::VectorCode::avx2
+                                                                                     : Saturation::VectorCode::baseline);
+} // namespace
+
+bool Saturation::runsOn (VectorCode code) noexcept
+{
+    __builtin_cpu_init(); // may run before any constructor, when the library loads
+    switch (code)
+    {
+        case VectorCode::avx512: return __builtin_cpu_supports ("avx512f");
+        case VectorCode::avx2: return __builtin_cpu_supports ("avx2");
+        case VectorCode::baseline: break;
+    }
+    return true;
+}
+
+void Saturation::processStages (const Stage* stages, int count) noexcept
+{
+    processStagesThrough (tanhChosen, stages, count);
+}
+
+void Saturation::processStagesWith (VectorCode code, const Stage* stages, int count) noexcept
+{
+    processStagesThrough (tanhFor (code), stages, count);
+}
+
+void Saturation::processStagesThrough (TanhMany tanhMany, const Stage* stages, int count) noexcept
+{
+    double arguments[kMaxStages];
+    int bending[kMaxStages];
+    int numBending = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& stage = stages[i];
+        if (bendsThroughTanh (stage.curve))
+        {
+            arguments[numBending] = tanhArgument (*stage.sample, stage.drive, stage.curve);
+            bending[numBending++] = i;
+        }
+        else
+        {
+            saturateWithoutTanh (*stage.sample, stage.drive, stage.curve, stage.owner->state);
+        }
+    }
+    if (numBending == 0)
+        return;
+
+    double bent[kMaxStages];
+    tanhMany (arguments, numBending, bent);
+    for (int n = 0; n < numBending; ++n)
+    {
+        const auto& stage = stages[bending[n]];
+        finishTanhCurve (*stage.sample, stage.drive, stage.curve, stage.owner->state, stage.owner->rectifyCoefficient,
+                         bent[n]);
     }
 }

@@ -50,9 +50,52 @@ public:
     static void saturateSample (double& sample, double drive, int curve, double& state,
                                 double rectifyCoefficient) noexcept;
 
+    // One stage of a voice's saturation in a sample: its sample, this sample's effective drive and
+    // curve, and the Saturation whose follower it uses.
+    struct Stage
+    {
+        double* sample;
+        double drive;
+        int curve;
+        Saturation* owner;
+    };
+    static constexpr int kMaxStages = 32;
+
+    // Adds the stage that process() would run to stages[count++], unless the drive skips it.
+    void addStage (double& sample, double drive, int curve, double curveModulation, Stage* stages,
+                   int& count) noexcept
+    {
+        if (drive >= kMinimumDrive)
+            stages[count++] = { &sample, drive, effectiveCurve (curve, curveModulation), this };
+    }
+
+    // Runs stages that touch different samples, each as process() would (the same bits): the tanh
+    // that four of the six curves bend through is worked out for all of them together, in the
+    // widest vectors the processor has. count is at most kMaxStages.
+    static void processStages (const Stage* stages, int count) noexcept;
+
+    // The same with the tanh of one instruction set, so a test can confirm that all agree.
+    enum class VectorCode { baseline, avx2, avx512 };
+    static bool runsOn (VectorCode code) noexcept;
+    static void processStagesWith (VectorCode code, const Stage* stages, int count) noexcept;
+
     double state = 0.0;
     double rectifyCoefficient = followerCoefficient (44100.0);
 
 private:
     static double followerCoefficient (double sampleRate) noexcept;
+
+    // The curves that bend through one tanh (Warm, Tube, Rectify, Crush): the tanh's argument,
+    // and the rest of the curve around its value.
+    static bool bendsThroughTanh (int curve) noexcept
+    {
+        return curve == warm || curve == tube || curve == rectify || curve == crush;
+    }
+    static double tanhArgument (double sample, double drive, int curve) noexcept;
+    static void finishTanhCurve (double& sample, double drive, int curve, double& state, double rectifyCoefficient,
+                                 double bent) noexcept;
+    static void saturateWithoutTanh (double& sample, double drive, int curve, double& state) noexcept;
+
+    using TanhMany = void (*) (const double* x, int count, double* out) noexcept;
+    static void processStagesThrough (TanhMany tanhMany, const Stage* stages, int count) noexcept;
 };

@@ -89,48 +89,60 @@ void VoiceFilterSection::processLanes (VoiceFilterSection* const* sections, cons
     }
     filter2Lanes.process (second);
 
+    // The saturation stages of all lanes together; in the serial routing filter 2's stage works on
+    // what filter 1's left, so it runs in a second round.
+    Saturation::Stage stages[Saturation::kMaxStages];
+    int numStages = 0;
+    Saturation::Stage laterStages[kMaxLanes];
+    int numLaterStages = 0;
     for (int lane = 0; lane < count; ++lane)
     {
         auto& section = *sections[lane];
         const auto& s = *settings[lane];
-        const auto saturate1 = [&section, &s] (double& sample)
+        const auto addStage1 = [&] (double& sample, Saturation::Stage* list, int& listCount)
         {
-            section.saturation1.process (sample, VoiceFilter::effectiveDrive (s.filter1), s.saturationCurve1,
-                                         s.saturationCurveModulation1);
+            section.saturation1.addStage (sample, VoiceFilter::effectiveDrive (s.filter1), s.saturationCurve1,
+                                          s.saturationCurveModulation1, list, listCount);
         };
-        const auto saturate2 = [&section, &s] (double& sample)
+        const auto addStage2 = [&] (double& sample, Saturation::Stage* list, int& listCount)
         {
-            section.saturation2.process (sample, VoiceFilter::effectiveDrive (s.filter2), s.saturationCurve2,
-                                         s.saturationCurveModulation2);
+            section.saturation2.addStage (sample, VoiceFilter::effectiveDrive (s.filter2), s.saturationCurve2,
+                                          s.saturationCurveModulation2, list, listCount);
         };
-
         switch (s.routing)
         {
-            case filter1Only:
-                saturate1 (first[lane]);
-                outputs[lane] = first[lane];
+            case filter1Only: addStage1 (first[lane], stages, numStages); break;
+            case filter2Only: addStage2 (second[lane], stages, numStages); break;
+            case parallel:
+                addStage1 (first[lane], stages, numStages);
+                addStage2 (second[lane], stages, numStages);
                 break;
+            case serial:
+                // Both filters first, then both saturations, so filter 2 hears filter 1 clean.
+                addStage1 (second[lane], stages, numStages);
+                addStage2 (second[lane], laterStages, numLaterStages);
+                break;
+            default: break;
+        }
+    }
+    Saturation::processStages (stages, numStages);
+    Saturation::processStages (laterStages, numLaterStages);
+
+    for (int lane = 0; lane < count; ++lane)
+    {
+        const auto& s = *settings[lane];
+        switch (s.routing)
+        {
+            case filter1Only: outputs[lane] = first[lane]; break;
             case filter2Only:
-                saturate2 (second[lane]);
-                outputs[lane] = second[lane];
-                break;
+            case serial: outputs[lane] = second[lane]; break;
             case parallel:
             {
-                saturate1 (first[lane]);
-                saturate2 (second[lane]);
                 const double mix = std::clamp (s.mix + s.mixModulation, 0.0, 1.0);
                 outputs[lane] = (1.0 - mix) * first[lane] + mix * second[lane];
                 break;
             }
-            case serial:
-                // Both filters first, then both saturations, so filter 2 hears filter 1 clean.
-                saturate1 (second[lane]);
-                saturate2 (second[lane]);
-                outputs[lane] = second[lane];
-                break;
-            default:
-                outputs[lane] = inputs[lane];
-                break;
+            default: outputs[lane] = inputs[lane]; break;
         }
     }
 }

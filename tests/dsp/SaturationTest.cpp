@@ -175,3 +175,48 @@ TEST (Saturation, CurveModulationStepsOneCurvePerFifth)
         EXPECT_TRUE (same) << c.curve << " + " << c.modulation;
     }
 }
+
+// The voices run the saturation stages of all their lanes together, with the tanh in vectors:
+// every instruction set must give each stage, its follower included, the bits of process() run
+// on it alone, whatever mix of curves, drives (some below the threshold) and counts.
+TEST (Saturation, StagesRunTogetherGiveTheBitsOfEachStageAlone)
+{
+    using Code = Saturation::VectorCode;
+    for (const auto code : { Code::baseline, Code::avx2, Code::avx512 })
+    {
+        if (! Saturation::runsOn (code))
+            continue;
+        for (int count = 1; count <= Saturation::kMaxStages; count += 3)
+        {
+            std::vector<Saturation> together ((size_t) count), alone ((size_t) count);
+            for (int i = 0; i < count; ++i)
+            {
+                together[(size_t) i].prepare (kRate);
+                alone[(size_t) i].prepare (kRate);
+            }
+            bool same = true;
+            for (int n = 0; n < 64; ++n)
+            {
+                std::vector<double> samples ((size_t) count), expected ((size_t) count);
+                Saturation::Stage stages[Saturation::kMaxStages];
+                int numStages = 0;
+                for (int i = 0; i < count; ++i)
+                {
+                    // Inputs from tiny (the tanh's series) to far past the clip, curves in turn,
+                    // and every seventh stage below the drive threshold.
+                    const double x = 2.5 * std::sin (0.37 * n + 1.3 * i) * std::pow (10.0, -(i % 5));
+                    const double drive = i % 7 == 6 ? 0.0005 : 0.15 * (i % 6) + 0.1;
+                    const int curve = (i + n / 16) % Saturation::kCurveCount;
+                    samples[(size_t) i] = expected[(size_t) i] = x;
+                    alone[(size_t) i].process (expected[(size_t) i], drive, curve, 0.0);
+                    together[(size_t) i].addStage (samples[(size_t) i], drive, curve, 0.0, stages, numStages);
+                }
+                Saturation::processStagesWith (code, stages, numStages);
+                for (int i = 0; i < count; ++i)
+                    same = same && samples[(size_t) i] == expected[(size_t) i]
+                           && together[(size_t) i].state == alone[(size_t) i].state;
+            }
+            EXPECT_TRUE (same) << "code " << (int) code << ", " << count << " stages";
+        }
+    }
+}
