@@ -1,5 +1,7 @@
 #include "dsp/ShimmerLoop.h"
 
+#include "dsp/FastMath.h"
+
 #include <cmath>
 
 namespace
@@ -74,9 +76,10 @@ void ShimmerLoop::injectInto (juce::AudioBuffer<float>& input, int numSamples, f
         const float vLeft = readHead (left, readIndex, j);
         const float vRight = readHead (right, rightHead, j);
 
-        inLeft[j] += std::tanh (vLeft * amount / drive) * drive;
+        // The inline tanh in double, rounded to float: the library's float tanh costs a call.
+        inLeft[j] += (float) fastmath::tanh (vLeft * amount / drive) * drive;
         if (inRight != nullptr)
-            inRight[j] += std::tanh (vRight * amount / drive) * drive;
+            inRight[j] += (float) fastmath::tanh (vRight * amount / drive) * drive;
     }
 }
 
