@@ -1,7 +1,10 @@
 // The character filters alone: how much one sample of one ladder costs when filters run side by
 // side in groups of 1 to 16, driven by a saw chord.
 //
-//   morvala_ladder_bench [--type 9] [--seconds 2]
+//   morvala_ladder_bench [--type 9] [--seconds 2] [--group 16] [--sweep 1]
+//
+// --group runs that group size only; --sweep 1 moves every cutoff on every sample, as a filter
+// envelope does, so that the stage coefficients are made again each time.
 #include "dsp/CharacterFilter.h"
 
 #include <cmath>
@@ -25,23 +28,37 @@ int main (int argc, char** argv)
 {
     int type = CharacterFilter::kLadder24;
     double seconds = 2.0;
+    int onlyGroup = 0;
+    bool sweep = false;
     for (int i = 1; i + 1 < argc; i += 2)
     {
         if (std::strcmp (argv[i], "--type") == 0) type = std::atoi (argv[i + 1]);
         if (std::strcmp (argv[i], "--seconds") == 0) seconds = std::atof (argv[i + 1]);
+        if (std::strcmp (argv[i], "--group") == 0) onlyGroup = std::atoi (argv[i + 1]);
+        if (std::strcmp (argv[i], "--sweep") == 0) sweep = std::atoi (argv[i + 1]) != 0;
     }
 
     constexpr double rate = 48000.0;
     constexpr int numFilters = 16;
     const int samples = (int) (seconds * rate);
+
+    // A chord of saws a quarter octave apart; the increments are worked out once, so that the
+    // figures are the filters' own.
+    double increments[numFilters];
+    for (int f = 0; f < numFilters; ++f)
+        increments[f] = 55.0 * std::pow (2.0, f / 4.0) / rate;
     for (int group = 1; group <= CharacterFilter::kMaxLanes; group *= 2)
     {
+        if (onlyGroup != 0 && group != onlyGroup)
+            continue;
         std::vector<CharacterFilter> filters (numFilters);
         double phases[numFilters] {};
         double sink = 0.0;
         const double start = cpuSeconds();
         for (int n = 0; n < samples; ++n)
         {
+            // A fall from 3 kHz towards 300 Hz over a second, again and again.
+            const double cutoff = sweep ? 300.0 + 2700.0 * (1.0 - (n % (int) rate) / rate) : 900.0;
             for (int first = 0; first < numFilters; first += group)
             {
                 CharacterFilter* lanesOf[CharacterFilter::kMaxLanes];
@@ -50,10 +67,10 @@ int main (int argc, char** argv)
                 for (int l = 0; l < group; ++l)
                 {
                     const int f = first + l;
-                    phases[f] += (55.0 * std::pow (2.0, f / 4.0)) / rate;
+                    phases[f] += increments[f];
                     phases[f] -= std::floor (phases[f]);
                     lanesOf[l] = &filters[(size_t) f];
-                    lanes[l] = { 2.0 * phases[f] - 1.0, 900.0, 0.3, 0.4, 0.0, rate };
+                    lanes[l] = { 2.0 * phases[f] - 1.0, cutoff, 0.3, 0.4, 0.0, rate };
                 }
                 CharacterFilter::processLanes (lanesOf, lanes, group, type, outputs);
                 for (int l = 0; l < group; ++l)

@@ -25,22 +25,53 @@ constexpr double kSecondOrderReach = 4.0e-3; // a Newton step this small finishe
 
 using fastmath::splat;
 
+// Where a stage's input may lie. The first stage takes the loop's input, which may be anything.
+// A later stage takes the output of the stage before, g S + (1 - g) z with |S| < 1, whose
+// integrator moves on to z' = 2 g S + (1 - 2 g) z: for g up to 1/2 both stay within 1, and g is
+// at most 0.42 (a cutoff of at most 0.4 of the rate, run at twice the rate). So the later stages
+// take a shape's short form, which reaches a little further; should a lane ever lie beyond, the
+// chain is evaluated again with the full form in that lane. Either way a lane's result depends on
+// its own values alone, whichever lanes share its vector.
+enum class Reach
+{
+    any,      // the full form
+    moderate, // the short form
+    checked   // the short form, or the full one in lanes beyond its reach
+};
+
 struct TanhShape
 {
-    // Returns S(v) and writes S'(v) and S''(v).
+    static constexpr bool kHasShortForm = true;
+
     template <typename V>
+    [[gnu::always_inline]] static fastmath::BitsOf<V> beyondShortForm (V v) noexcept
+    {
+        return v * v > fastmath::kModerateTanhReach * fastmath::kModerateTanhReach;
+    }
+
+    // Returns S(v) and writes S'(v) and S''(v), in the form R asks for.
+    template <Reach R, typename V>
     [[gnu::always_inline]] static V apply (V v, V& slope, V& curvature) noexcept
     {
-        const V s = fastmath::tanh (v);
+        V s;
+        if constexpr (R == Reach::any)
+            s = fastmath::tanh (v);
+        else if constexpr (R == Reach::moderate)
+            s = fastmath::tanhOfModerate (v);
+        else
+            s = beyondShortForm (v) ? fastmath::tanh (v) : fastmath::tanhOfModerate (v);
         slope = 1.0 - s * s;
         curvature = -2.0 * s * slope;
         return s;
     }
 };
 
+// Cheap enough as it is: one form for every reach.
 struct DiodeShape
 {
-    template <typename V>
+    static constexpr bool kHasShortForm = false;
+
+    template <Reach, typename V>
     [[gnu::always_inline]] static V apply (V v, V& slope, V& curvature) noexcept
     {
         const V denominator = 1.0 + fastmath::abs (v);
@@ -57,6 +88,15 @@ template <typename Bits>
     for (std::size_t lane = 0; lane < sizeof (Bits) / sizeof (std::int64_t); ++lane)
         all &= mask[lane];
     return all != 0;
+}
+
+template <typename Bits>
+[[gnu::always_inline]] inline bool anyOf (Bits mask) noexcept
+{
+    std::int64_t any = 0;
+    for (std::size_t lane = 0; lane < sizeof (Bits) / sizeof (std::int64_t); ++lane)
+        any |= mask[lane];
+    return any != 0;
 }
 
 // The state of one vector's filters, a vector per field, lane n holding the vector's filter n.
@@ -155,6 +195,53 @@ template <typename V>
     }
 }
 
+// The stage chain of NumVectors vectors of filters for the loop inputs u, without touching the
+// integrators: every stage output with its first and second derivative by u. The stages after the
+// first take the shape's form for Later; with Reach::moderate, returns whether any lane's input
+// to them lay beyond the short form's reach.
+template <typename Shape, Reach Later, std::size_t NumStages, std::size_t NumVectors, typename V>
+[[gnu::always_inline]] inline bool evaluateChain (const VectorState<V>* state, const V* u, const V* g,
+                                                  V (*outputs)[NumStages], V (*slopes)[NumStages],
+                                                  V (*curvatures)[NumStages]) noexcept
+{
+    fastmath::BitsOf<V> beyond {};
+    V x[NumVectors];
+    V slope[NumVectors];
+    V curvature[NumVectors];
+    for (std::size_t v = 0; v < NumVectors; ++v)
+    {
+        x[v] = u[v];
+        slope[v] = splat<V> (1.0);
+        curvature[v] = splat<V> (0.0);
+    }
+    for (std::size_t i = 0; i < NumStages; ++i)
+    {
+        for (std::size_t v = 0; v < NumVectors; ++v)
+        {
+            V shapeSlope;
+            V shapeCurvature;
+            V shaped;
+            if (i == 0)
+            {
+                shaped = Shape::template apply<Reach::any> (x[v], shapeSlope, shapeCurvature);
+            }
+            else
+            {
+                shaped = Shape::template apply<Later> (x[v], shapeSlope, shapeCurvature);
+                if constexpr (Shape::kHasShortForm && Later == Reach::moderate)
+                    beyond |= Shape::beyondShortForm (x[v]);
+            }
+            x[v] = g[v] * shaped + (1.0 - g[v]) * state[v].stages[i];
+            curvature[v] = g[v] * (shapeCurvature * slope[v] * slope[v] + shapeSlope * curvature[v]);
+            slope[v] *= g[v] * shapeSlope;
+            outputs[v][i] = x[v];
+            slopes[v][i] = slope[v];
+            curvatures[v][i] = curvature[v];
+        }
+    }
+    return anyOf (beyond);
+}
+
 // One sub-sample of NumVectors vectors of filters: solves each loop for its input u by Newton's
 // method and moves the integrators on. e is the driven input, k the loop gain, g the stage
 // coefficient; active marks the lanes that hold a filter. Writes the output stage's values to y.
@@ -176,38 +263,19 @@ template <typename Shape, std::size_t NumStages, std::size_t NumVectors, typenam
         settled[v] = ~active[v];
     }
 
-    V result[NumVectors][NumStages] {};
+    // Each stage's value at the solution, 0 in lanes without a filter. A lane still searching
+    // holds its latest evaluation, which is what it keeps should the steps run out.
+    V result[NumVectors][NumStages];
+    for (std::size_t v = 0; v < NumVectors; ++v)
+        for (std::size_t i = 0; i < NumStages; ++i)
+            result[v][i] = splat<V> (0.0);
     for (int iteration = 0;; ++iteration)
     {
-        // The stage chain for u, without touching the integrators: every stage output with its
-        // first and second derivative by u.
         V outputs[NumVectors][NumStages];
         V slopes[NumVectors][NumStages];
         V curvatures[NumVectors][NumStages];
-        V x[NumVectors];
-        V slope[NumVectors];
-        V curvature[NumVectors];
-        for (std::size_t v = 0; v < NumVectors; ++v)
-        {
-            x[v] = u[v];
-            slope[v] = splat<V> (1.0);
-            curvature[v] = splat<V> (0.0);
-        }
-        for (std::size_t i = 0; i < NumStages; ++i)
-        {
-            for (std::size_t v = 0; v < NumVectors; ++v)
-            {
-                V shapeSlope;
-                V shapeCurvature;
-                const V shaped = Shape::apply (x[v], shapeSlope, shapeCurvature);
-                x[v] = g[v] * shaped + (1.0 - g[v]) * state[v].stages[i];
-                curvature[v] = g[v] * (shapeCurvature * slope[v] * slope[v] + shapeSlope * curvature[v]);
-                slope[v] *= g[v] * shapeSlope;
-                outputs[v][i] = x[v];
-                slopes[v][i] = slope[v];
-                curvatures[v][i] = curvature[v];
-            }
-        }
+        if (evaluateChain<Shape, Reach::moderate, NumStages, NumVectors> (state, u, g, outputs, slopes, curvatures))
+            evaluateChain<Shape, Reach::checked, NumStages, NumVectors> (state, u, g, outputs, slopes, curvatures);
 
         bool allSettled = true;
         V newtonStep[NumVectors];
@@ -224,22 +292,16 @@ template <typename Shape, std::size_t NumStages, std::size_t NumVectors, typenam
             const Bits finishing = close & ~settled[v];
             const V step = -residual / (loopSlope + 0.5 * k[v] * curvatures[v][NumStages - 1] * newtonStep[v]);
             for (std::size_t i = 0; i < NumStages; ++i)
+            {
+                const V held = settled[v] ? result[v][i] : outputs[v][i];
                 result[v][i] = finishing ? outputs[v][i] + step * (slopes[v][i] + 0.5 * step * curvatures[v][i])
-                                         : result[v][i];
+                                         : held;
+            }
             settled[v] |= close;
             allSettled = allSettled && allOf (settled[v]);
         }
-        if (allSettled)
+        if (allSettled || iteration == kNewtonIterations)
             break;
-
-        if (iteration == kNewtonIterations)
-        {
-            // Still far off after every step: keep the last evaluation.
-            for (std::size_t v = 0; v < NumVectors; ++v)
-                for (std::size_t i = 0; i < NumStages; ++i)
-                    result[v][i] = settled[v] ? result[v][i] : outputs[v][i];
-            break;
-        }
         for (std::size_t v = 0; v < NumVectors; ++v)
         {
             const V limited = newtonStep[v] < -kNewtonStepLimit
@@ -261,42 +323,34 @@ template <typename Shape, std::size_t NumStages, std::size_t NumVectors, typenam
     }
 }
 
-// The stage coefficients of one vector's filters, made again for those whose cutoff or rate moved
-// (a modulated cutoff moves every sample, and the tan is the costliest part).
+// The stage coefficients of one vector's filters whose cutoff or rate moved (a modulated cutoff
+// moves every sample, and the tan is the costliest part): made again, kept with the settings they
+// come from, and written to coefficients.
 template <typename V>
-[[gnu::always_inline]] inline V updateCoefficients (CharacterFilter* const* filters, const CharacterFilter::Lane* lanes,
-                                                    int first, int count) noexcept
+[[gnu::always_inline]] inline void remakeCoefficients (CharacterFilter* const* filters,
+                                                       const CharacterFilter::Lane* lanes, int first, int count,
+                                                       double* coefficients) noexcept
 {
-    V cutoff {}, rate {}, heldCutoff {}, heldRate {}, held {};
+    // Lanes without a filter take a cutoff of 0 at any rate, which the tan takes without fault.
+    V cutoff = splat<V> (0.0), rate = splat<V> (1.0);
     for (int lane = 0; lane < fastmath::laneCount<V> && first + lane < count; ++lane)
     {
-        const auto& filter = *filters[first + lane];
         cutoff[lane] = lanes[first + lane].cutoff;
         rate[lane] = lanes[first + lane].sampleRate;
-        heldCutoff[lane] = filter.coefficientCutoff;
-        heldRate[lane] = filter.coefficientSampleRate;
-        held[lane] = filter.stageCoefficient;
     }
-    const fastmath::BitsOf<V> stale = (cutoff != heldCutoff) | (rate != heldRate);
-    bool anyStale = false;
-    for (int lane = 0; lane < fastmath::laneCount<V>; ++lane)
-        anyStale = anyStale || stale[lane] != 0;
-    if (! anyStale)
-        return held;
-
     const V ceiling = kMaximumCutoffRatio * rate;
     const V g2 = fastmath::tanOfSmall (kPi * (ceiling < cutoff ? ceiling : cutoff) / (2.0 * rate));
     const V fresh = g2 / (1.0 + g2);
     for (int lane = 0; lane < fastmath::laneCount<V> && first + lane < count; ++lane)
     {
-        if (stale[lane] == 0)
-            continue;
         auto& filter = *filters[first + lane];
+        if (cutoff[lane] == filter.coefficientCutoff && rate[lane] == filter.coefficientSampleRate)
+            continue;
         filter.stageCoefficient = fresh[lane];
         filter.coefficientCutoff = cutoff[lane];
         filter.coefficientSampleRate = rate[lane];
+        coefficients[first + lane] = fresh[lane];
     }
-    return stale ? fresh : held;
 }
 
 // One sample of count (at most NumVectors vectors' worth) filters of one model.
@@ -305,28 +359,56 @@ template <std::size_t NumVectors, typename V>
                                                int count, int type, double* outputs) noexcept
 {
     constexpr int kWidth = fastmath::laneCount<V>;
+    constexpr std::size_t kLanes = NumVectors * (std::size_t) kWidth;
     const bool diode = type == CharacterFilter::kDiode18;
     const std::size_t outputStage = type == CharacterFilter::kLadder12 ? 2 : (diode ? 3 : 4);
+    const double feedbackScale = diode ? kDiodeFeedbackScale : kLadderFeedbackScale;
+
+    // The settings lane by lane, in rows that load as vectors. Lanes without a filter run on a
+    // resting one with no gain, and are not written back.
+    alignas (V) double inputs[kLanes], inputGains[kLanes], inputGainRoots[kLanes], loopGains[kLanes],
+        coefficients[kLanes];
+    bool anyStale = false;
+    for (std::size_t lane = 0; lane < kLanes; ++lane)
+    {
+        if ((int) lane < count)
+        {
+            const CharacterFilter::Lane& l = lanes[lane];
+            const CharacterFilter& filter = *filters[lane];
+            inputs[lane] = l.input;
+            inputGains[lane] = 1.0 + kDriveGain * l.drive;
+            inputGainRoots[lane] = std::sqrt (inputGains[lane]);
+            loopGains[lane] = (1.0 + kFeedbackBoost * l.feedback) * std::clamp (l.resonance, 0.0, 1.5) * feedbackScale;
+            coefficients[lane] = filter.stageCoefficient;
+            anyStale |= (l.cutoff != filter.coefficientCutoff) | (l.sampleRate != filter.coefficientSampleRate);
+        }
+        else
+        {
+            inputs[lane] = 0.0;
+            inputGains[lane] = 1.0;
+            inputGainRoots[lane] = 1.0;
+            loopGains[lane] = 0.0;
+            coefficients[lane] = 0.0;
+        }
+    }
+    if (anyStale)
+        for (int first = 0; first < count; first += kWidth)
+            remakeCoefficients<V> (filters, lanes, first, count, coefficients);
 
     VectorState<V> state[NumVectors];
     fastmath::BitsOf<V> active[NumVectors];
-    V input[NumVectors], inputGain[NumVectors], loopGain[NumVectors], g[NumVectors];
+    V input[NumVectors], inputGain[NumVectors], inputGainRoot[NumVectors], loopGain[NumVectors], g[NumVectors];
     for (std::size_t v = 0; v < NumVectors; ++v)
     {
         const int first = (int) v * kWidth;
         state[v] = loadState<V> (filters, first, count);
         for (int lane = 0; lane < kWidth; ++lane)
-        {
-            // Lanes without a filter run on a resting one with no gain, and are not written back.
-            const bool used = first + lane < count;
-            const CharacterFilter::Lane l = used ? lanes[first + lane] : CharacterFilter::Lane {};
-            active[v][lane] = used ? -1 : 0;
-            input[v][lane] = l.input;
-            inputGain[v][lane] = 1.0 + kDriveGain * l.drive;
-            loopGain[v][lane] = (1.0 + kFeedbackBoost * l.feedback) * std::clamp (l.resonance, 0.0, 1.5)
-                                * (diode ? kDiodeFeedbackScale : kLadderFeedbackScale);
-        }
-        g[v] = updateCoefficients<V> (filters, lanes, first, count);
+            active[v][lane] = first + lane < count ? -1 : 0;
+        std::memcpy (&input[v], inputs + first, sizeof (V));
+        std::memcpy (&inputGain[v], inputGains + first, sizeof (V));
+        std::memcpy (&inputGainRoot[v], inputGainRoots + first, sizeof (V));
+        std::memcpy (&loopGain[v], loopGains + first, sizeof (V));
+        std::memcpy (&g[v], coefficients + first, sizeof (V));
     }
 
     // Linear interpolation up to twice the rate, then the mean of the two sub-sample outputs.
@@ -353,8 +435,9 @@ template <std::size_t NumVectors, typename V>
         state[v].previousInput = input[v];
         storeState (state[v], filters, first, count);
         // Resonance thins the pass band and drive raises the stage level; both are given back here.
+        const V output = sum[v] * (1.0 + 0.5 * loopGain[v]) / inputGainRoot[v];
         for (int lane = 0; lane < kWidth && first + lane < count; ++lane)
-            outputs[first + lane] = sum[v][lane] * (1.0 + 0.5 * loopGain[v][lane]) / std::sqrt (inputGain[v][lane]);
+            outputs[first + lane] = output[lane];
     }
 }
 

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <cstring>
 
-// Inline replacements for the library's exp, exp2, tanh, sin and tan on the per-sample paths, each
-// for the range those paths use. exp, exp2, tanh and tan keep close to full double precision (a few
-// units in the last place at most), so the sound is the same as with the library calls, but cost
-// a fraction of them: no error handling, no rounding-mode care, and code the compiler can schedule
-// with the loop around it.
+// Inline replacements for the library's exp, exp2, log2, sin and tan on the per-sample paths, each
+// for the range those paths use (tanh, of one value or of many, is in FastMathLanes.h). exp,
+// exp2, log2 and tan keep close to full double precision (a few units in the last place at most),
+// so the sound is the same as with the library calls, but cost a fraction of them: no error
+// handling, no rounding-mode care, and code the compiler can schedule with the loop around it.
 namespace fastmath
 {
 // 2^(j / 256) for j = 0..255, made once at start-up from the library's exp2, and what each entry
@@ -103,24 +103,6 @@ inline double log2 (double x) noexcept
                         + s2 * (1.0 / 11.0 + s2 * (1.0 / 13.0 + s2 * (1.0 / 15.0 + s2 * (1.0 / 17.0))))))));
     constexpr double kTwoLog2e = 2.8853900817779268; // 2 / ln 2
     return static_cast<double> (e) + kTwoLog2e * s * series;
-}
-
-// tanh within about 2e-16 absolute, exactly +-1 beyond |x| = 19.5 like the library's.
-inline double tanh (double x) noexcept
-{
-    const double a = std::abs (x);
-    if (a < 1.0e-3)
-    {
-        // Odd series: the first term left out, 17 x^7 / 315, is below 6e-23 here.
-        const double x2 = x * x;
-        return x * (1.0 + x2 * (-1.0 / 3.0 + x2 * (2.0 / 15.0)));
-    }
-    if (a > 19.5)
-        return x > 0.0 ? 1.0 : -1.0;
-
-    // tanh a = 1 - 2 / (e^2a + 1): no cancellation above a = 1e-3 worth more than 1e-16 absolute.
-    const double t = 1.0 - 2.0 / (exp (2.0 * a) + 1.0);
-    return x < 0.0 ? -t : t;
 }
 
 // sin of an angle in [0, 2 pi), within 1e-9: folded onto [-pi/2, pi/2] and summed to x^13. T is

@@ -1,6 +1,6 @@
 #include "dsp/ShimmerLoop.h"
 
-#include "dsp/FastMath.h"
+#include "dsp/FastMathLanes.h"
 
 #include <cmath>
 
@@ -77,9 +77,9 @@ void ShimmerLoop::injectInto (juce::AudioBuffer<float>& input, int numSamples, f
         const float vRight = readHead (right, rightHead, j);
 
         // The inline tanh in double, rounded to float: the library's float tanh costs a call.
-        inLeft[j] += (float) fastmath::tanh (vLeft * amount / drive) * drive;
+        inLeft[j] += (float) fastmath::tanh ((double) (vLeft * amount / drive)) * drive;
         if (inRight != nullptr)
-            inRight[j] += (float) fastmath::tanh (vRight * amount / drive) * drive;
+            inRight[j] += (float) fastmath::tanh ((double) (vRight * amount / drive)) * drive;
     }
 }
 

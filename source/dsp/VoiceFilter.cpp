@@ -1,7 +1,7 @@
 #include "dsp/VoiceFilter.h"
 
 #include "dsp/CutoffGains.h"
-#include "dsp/FastMath.h"
+#include "dsp/FastMathLanes.h"
 
 #include <algorithm>
 #include <cmath>
