@@ -496,14 +496,6 @@ RunLanes runLanesFor (CharacterFilter::VectorCode code) noexcept
     return runLanesBaseline;
 }
 
-CharacterFilter::VectorCode widestVectorCode() noexcept
-{
-    for (auto code : { CharacterFilter::VectorCode::avx512, CharacterFilter::VectorCode::avx2 })
-        if (CharacterFilter::runsOn (code))
-            return code;
-    return CharacterFilter::VectorCode::baseline;
-}
-
 const RunLanes runLanes = runLanesFor (widestVectorCode());
 } // namespace
 
@@ -547,18 +539,6 @@ void CharacterFilter::processLanes (CharacterFilter* const* filters, const Lane*
     for (int lane = 0; lane < count; ++lane)
         filters[lane]->enterModel (lanes[lane].input, type);
     runLanes (filters, lanes, count, type, outputs);
-}
-
-bool CharacterFilter::runsOn (VectorCode code) noexcept
-{
-    __builtin_cpu_init(); // may run before any constructor, when the library loads
-    switch (code)
-    {
-        case VectorCode::avx512: return __builtin_cpu_supports ("avx512f");
-        case VectorCode::avx2: return __builtin_cpu_supports ("avx2");
-        case VectorCode::baseline: break;
-    }
-    return true;
 }
 
 void CharacterFilter::processLanesWith (VectorCode code, CharacterFilter* const* filters, const Lane* lanes,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/VectorCode.h"
+
 // The ladder and diode models of a voice filter: saturating one-pole stages in a feedback loop,
 // run at twice the sample rate, with the loop's instantaneous feedback found by Newton's method
 // so that high resonance neither lags a sample behind nor blows up.
@@ -49,8 +51,7 @@ struct CharacterFilter
 
     // The instruction sets the lanes are compiled for; processLanes takes the widest this
     // processor runs. All give the same bits, which processLanesWith lets a test confirm.
-    enum class VectorCode { baseline, avx2, avx512 };
-    static bool runsOn (VectorCode code) noexcept;
+    using VectorCode = ::VectorCode;
     static void processLanesWith (VectorCode code, CharacterFilter* const* filters, const Lane* lanes, int count,
                                   int type, double* outputs) noexcept;
 

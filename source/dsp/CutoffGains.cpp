@@ -82,24 +82,8 @@ Compute computeFor (VectorCode code) noexcept
     return computeBaseline;
 }
 
-// Chosen once, when the library loads, rather than by the loader's function versions, which
-// ThreadSanitizer's runtime does not survive.
-const Compute computeChosen = computeFor (runsOn (VectorCode::avx512) ? VectorCode::avx512
-                                          : runsOn (VectorCode::avx2) ? VectorCode::avx2
-                                                                      : VectorCode::baseline);
+const Compute computeChosen = computeFor (widestVectorCode());
 } // namespace
-
-bool runsOn (VectorCode code) noexcept
-{
-    __builtin_cpu_init(); // may run before any constructor, when the library loads
-    switch (code)
-    {
-        case VectorCode::avx512: return __builtin_cpu_supports ("avx512f");
-        case VectorCode::avx2: return __builtin_cpu_supports ("avx2");
-        case VectorCode::baseline: break;
-    }
-    return true;
-}
 
 void compute (const double* angles, int count, double* chamberlin, double* tpt, double* butterworthScale) noexcept
 {

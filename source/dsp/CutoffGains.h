@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/FastMath.h"
+#include "dsp/VectorCode.h"
 
 // The gains a voice filter's Chamberlin core, TPT and Butterworth sections take from the cutoff,
 // worked out for all the filters of a sample whose cutoff moved at once. A swept cutoff needs them
@@ -32,8 +33,8 @@ template <typename T>
 void compute (const double* angles, int count, double* chamberlin, double* tpt, double* butterworthScale) noexcept;
 
 // The same, compiled for one instruction set, so a test can confirm they give the same bits.
-enum class VectorCode { baseline, avx2, avx512 };
-bool runsOn (VectorCode code) noexcept;
+using ::VectorCode;
+using ::runsOn;
 void computeWith (VectorCode code, const double* angles, int count, double* chamberlin, double* tpt,
                   double* butterworthScale) noexcept;
 } // namespace cutoffgains

@@ -252,14 +252,6 @@ const auto fillChosen = useAvx512 ? fillAvx512 : useAvx2 ? fillAvx2 : fillBaseli
 const auto factorsChosen = useAvx2 ? factorsAvx2 : factorsBaseline;
 } // namespace
 
-bool runsOn (VectorCode code) noexcept
-{
-    __builtin_cpu_init(); // may run before any constructor, when the library loads
-    if (code == VectorCode::avx512)
-        return __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx2");
-    return code == VectorCode::baseline || __builtin_cpu_supports ("avx2");
-}
-
 void nextFloats (VoiceRandom& random, float* out, int count) noexcept
 {
     drawChosen (random, out, count);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dsp/VectorCode.h"
 #include "dsp/VoiceRandom.h"
 
 #include <cmath>
@@ -125,8 +126,8 @@ inline void stepDrift (DriftLanes& drift, double step, double amount, double sca
 
 // Each vector code can be run on its own, to compare them. The AVX-512 code differs only in the
 // drift's sines; elsewhere it runs the AVX2 code.
-enum class VectorCode { baseline, avx2, avx512 };
-bool runsOn (VectorCode code) noexcept;
+using ::VectorCode;
+using ::runsOn;
 void nextFloatsWith (VectorCode code, VoiceRandom& random, float* out, int count) noexcept;
 void jitterFatRatiosWith (VectorCode code, const float* draws, int stride, float jitter, float cents,
                           const double* fatRatios, double* ratios) noexcept;

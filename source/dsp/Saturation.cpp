@@ -175,24 +175,8 @@ void (*tanhFor (Saturation::VectorCode code)) (const double*, int, double*) noex
     return tanhBaseline;
 }
 
-// Chosen once, when the library loads, rather than by the loader's function versions, which
-// ThreadSanitizer's runtime does not survive.
-const auto tanhChosen = tanhFor (Saturation::runsOn (Saturation::VectorCode::avx512) ? Saturation::VectorCode::avx512
-                                 : Saturation::runsOn (Saturation::VectorCode::avx2) ? Saturation::VectorCode::avx2
-                                                                                     : Saturation::VectorCode::baseline);
+const auto tanhChosen = tanhFor (widestVectorCode());
 } // namespace
-
-bool Saturation::runsOn (VectorCode code) noexcept
-{
-    __builtin_cpu_init(); // may run before any constructor, when the library loads
-    switch (code)
-    {
-        case VectorCode::avx512: return __builtin_cpu_supports ("avx512f");
-        case VectorCode::avx2: return __builtin_cpu_supports ("avx2");
-        case VectorCode::baseline: break;
-    }
-    return true;
-}
 
 void Saturation::processStages (const Stage* stages, int count) noexcept
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/VectorCode.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -75,8 +77,7 @@ public:
     static void processStages (const Stage* stages, int count) noexcept;
 
     // The same with the tanh of one instruction set, so a test can confirm that all agree.
-    enum class VectorCode { baseline, avx2, avx512 };
-    static bool runsOn (VectorCode code) noexcept;
+    using VectorCode = ::VectorCode;
     static void processStagesWith (VectorCode code, const Stage* stages, int count) noexcept;
 
     double state = 0.0;

@@ -171,7 +171,7 @@ TEST (CharacterFilter, FiltersRunSideBySideMatchFiltersRunAlone)
 
         for (const Code code : { Code::baseline, Code::avx2, Code::avx512 })
         {
-            if (! CharacterFilter::runsOn (code))
+            if (! runsOn (code))
                 continue;
             for (const int groupSize : { 3, 5, kFilters })
             {

@@ -184,7 +184,7 @@ TEST (Saturation, StagesRunTogetherGiveTheBitsOfEachStageAlone)
     using Code = Saturation::VectorCode;
     for (const auto code : { Code::baseline, Code::avx2, Code::avx512 })
     {
-        if (! Saturation::runsOn (code))
+        if (! runsOn (code))
             continue;
         for (int count = 1; count <= Saturation::kMaxStages; count += 3)
         {
