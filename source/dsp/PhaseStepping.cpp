@@ -66,7 +66,7 @@ template <typename V>
     static_assert (kSlotsPerOscillator % lanes == 0 && kFatSlot % lanes == 0);
     const V twoPi = V {} + kTwoPi; // every lane
     const V minusZero = -V {};     // -0 in every lane
-    V lowest {}, highest {};       // of the stepped phases, from 0 up
+    fastmath::BitsOf<V> outside {}; // lanes of any stepped phase still outside [0, 2 pi)
 
     for (int k = 0; k < numOscillators; ++k)
     {
@@ -86,16 +86,15 @@ template <typename V>
             const V base = j == kMainSlot - kMainSlot % lanes ? mainBase : copyBase;
             const V stepped = before + base * share;
             const V wrapped = stepped - (stepped >= twoPi ? twoPi : minusZero);
-            lowest = wrapped < lowest ? wrapped : lowest;
-            highest = wrapped > highest ? wrapped : highest;
+            outside |= (wrapped < 0.0) | (wrapped >= twoPi);
             std::memcpy (phase, &wrapped, sizeof (V));
         }
     }
 
-    bool outside = false;
+    bool anyOutside = false;
     for (int lane = 0; lane < lanes; ++lane)
-        outside |= lowest[lane] < 0.0 || highest[lane] >= kTwoPi;
-    if (! outside)
+        anyOutside |= outside[lane] != 0;
+    if (! anyOutside)
         return;
     for (int j = 0; j < numOscillators * kSlotsPerOscillator; ++j)
         if (phases[j] < 0.0 || phases[j] >= kTwoPi)
