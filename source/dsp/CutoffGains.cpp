@@ -12,8 +12,7 @@ namespace cutoffgains
 {
 namespace
 {
-// SSE2's own width, for processors without AVX2.
-using Lanes2 = double __attribute__ ((vector_size (2 * sizeof (double))));
+using fastmath::Lanes2;
 
 template <typename V>
 [[gnu::always_inline]] inline void computeAll (const double* angles, int count, double* chamberlin, double* tpt,

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-// Math on several values at once, for filters that run several voices side by side. The vectors
+// Math on several values at once, for filters and pitches of several voices side by side. The vectors
 // are the compiler's own, four or eight doubles wide; the functions take either, and lane by lane
 // do the same arithmetic whatever the width and instruction set, so they give the same bits.
 // Every function here is always inlined, into whatever instruction set its caller is compiled
@@ -15,6 +15,7 @@
 
 namespace fastmath
 {
+// SSE2's own width, for processors without AVX2.
 using Lanes2 = double __attribute__ ((vector_size (2 * sizeof (double))));
 using Lanes4 = double __attribute__ ((vector_size (4 * sizeof (double))));
 using Lanes8 = double __attribute__ ((vector_size (8 * sizeof (double))));
@@ -38,6 +39,35 @@ template <typename V>
 [[gnu::always_inline]] inline V abs (V x) noexcept
 {
     return x < 0.0 ? -x : x;
+}
+
+// fastmath::exp2 lane by lane, for |x| up to about 1000: the same reduction, series and table, so
+// the same bits as the one-value version.
+template <typename V>
+[[gnu::always_inline]] inline V exp2 (V x) noexcept
+{
+    using namespace expconstants;
+    using Bits = BitsOf<V>;
+    const V rounded = x * 256.0 + kRound;
+    const V n = rounded - kRound;
+    const V y = (x - n * (1.0 / 256.0)) * 0.69314718055994531;
+    const V y2 = y * y;
+    const V q = y + y2 * ((0.5 + y * (1.0 / 6.0)) + y2 * ((1.0 / 24.0) + y * (1.0 / 120.0)));
+
+    // rounded is 1.5 x 2^52 + n exactly, so its bits less those of 1.5 x 2^52 are n in two's
+    // complement, and its low byte is j for the floor division too. The exponent's bits are put
+    // together unsigned, where a shift of a negative m is well defined.
+    typedef std::uint64_t UnsignedBits __attribute__ ((vector_size (sizeof (V))));
+    const Bits n64 = (Bits) rounded - (Bits) splat<V> (kRound);
+    const Bits j = n64 & 255;
+    V t, remainder;
+    for (int lane = 0; lane < laneCount<V>; ++lane)
+    {
+        t[lane] = kExpTable.values[j[lane]];
+        remainder[lane] = kExpTable.remainders[j[lane]];
+    }
+    const V scale = (V) ((((UnsignedBits) (n64 - j)) << 44) + (std::uint64_t { 1023 } << 52));
+    return (t + (t * q + remainder)) * scale;
 }
 
 // tanh within a few units in the last place (under 6e-16 relative, 5e-16 absolute), for filters

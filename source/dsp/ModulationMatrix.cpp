@@ -174,13 +174,17 @@ void ModulationMatrix::followSharedClock (const SharedLfoClock& clock, int sampl
             lfos[k].followClock (clock.phase[k] + clock.increment[k] * sampleIndex);
 }
 
-void ModulationMatrix::calculateGenericLFOModulations (VoiceModulation& sums) noexcept
+void ModulationMatrix::calculateGenericLFOModulations (VoiceModulation& sums, const double* sines) noexcept
 {
     sums.clear();
     sumsUnknown = false;
     writableTargets = routedTargets;
+    const unsigned given = sines != nullptr ? sineLfos : 0u;
     for (int k = 0; k < kNumLfos; ++k)
-        addRouted (sums, lfoRoutes[k], lfos[k].evaluate(), lfos[k].depth);
+    {
+        const float output = (given & (1u << k)) != 0 ? lfos[k].evaluateWithSine (*sines++) : lfos[k].evaluate();
+        addRouted (sums, lfoRoutes[k], output, lfos[k].depth);
+    }
 }
 
 bool ModulationMatrix::isUnheardShared (const GenericLfo& lfo) noexcept

@@ -46,7 +46,7 @@ public:
     void followSharedClock (const SharedLfoClock& clock, int sampleIndex) noexcept;
 
     // Clears the sums and adds every LFO's output into them.
-    void calculateGenericLFOModulations (VoiceModulation& sums) noexcept;
+    void calculateGenericLFOModulations (VoiceModulation& sums, const double* sines = nullptr) noexcept;
 
     // The same two steps for a voice's render loop, called together for each sample. It passes
     // over the Shared-mode LFOs that nothing listens to and reads only the wave of those that are
@@ -57,8 +57,14 @@ public:
     // written are cleared.
     void followSharedClockWhereHeard (const SharedLfoClock& clock, int sampleIndex,
                                       SharedLfoWaves* waves = nullptr) noexcept;
-    void calculateHeardLFOModulations (VoiceModulation& sums) noexcept;
+    void calculateHeardLFOModulations (VoiceModulation& sums, const double* sines = nullptr) noexcept;
     void settleSharedLfos (const SharedLfoClock& clock, int lastSampleIndex) noexcept;
+
+    // The angles whose sines the next calculateHeardLFOModulations (with a shared clock) or
+    // calculateGenericLFOModulations (without) works out, in the order it does; returns how many.
+    // A caller that works out the sines of several voices at once hands them to that call, which
+    // then takes them in this order instead of working them out one by one.
+    int collectSineAngles (bool followsSharedClock, double* angles) noexcept;
 
     // Steps every envelope by one sample and adds its output into the sums.
     void calculateModEnvelopeModulations (VoiceModulation& sums) noexcept;
@@ -133,6 +139,9 @@ private:
     int evaluatedLfos[kNumLfos] {};
     int numEvaluatedLfos = 0;
 
+    // Bit k: LFO k's sine was collected by collectSineAngles, to be handed back.
+    unsigned sineLfos = 0;
+
     // The wave of each heard Shared-mode LFO at the sample that followSharedClockWhereHeard placed
     // it on; its gain is 1, so this is its output.
     float sharedWaves[kNumLfos] {};
@@ -189,7 +198,27 @@ inline void ModulationMatrix::followSharedClockWhereHeard (const SharedLfoClock&
     }
 }
 
-inline void ModulationMatrix::calculateHeardLFOModulations (VoiceModulation& sums) noexcept
+inline int ModulationMatrix::collectSineAngles (bool followsSharedClock, double* angles) noexcept
+{
+    static constexpr int kEveryLfo[kNumLfos] = { 0, 1, 2, 3 };
+    const int* visited = followsSharedClock ? evaluatedLfos : kEveryLfo;
+    const int numVisited = followsSharedClock ? numEvaluatedLfos : kNumLfos;
+    int count = 0;
+    sineLfos = 0;
+    for (int n = 0; n < numVisited; ++n)
+    {
+        const int k = visited[n];
+        const auto& lfo = lfos[k];
+        // Heard Shared-mode LFOs on a clock take their wave from followSharedClockWhereHeard.
+        if ((followsSharedClock && lfo.mode == GenericLfo::shared) || ! lfo.wantsSine())
+            continue;
+        angles[count++] = lfo.cycleAngle();
+        sineLfos |= 1u << k;
+    }
+    return count;
+}
+
+inline void ModulationMatrix::calculateHeardLFOModulations (VoiceModulation& sums, const double* sines) noexcept
 {
     if (sumsUnknown)
     {
@@ -203,13 +232,20 @@ inline void ModulationMatrix::calculateHeardLFOModulations (VoiceModulation& sum
             sums.*routedFields[n] = 0.0f;
     }
 
+    const unsigned given = sines != nullptr ? sineLfos : 0u;
     for (int n = 0; n < numEvaluatedLfos; ++n)
     {
         const int k = evaluatedLfos[n];
         auto& lfo = lfos[k];
         // A heard Shared-mode LFO has a gain of 1, so its output is its wave; its position,
         // display and effect values are settled once at the end of the block.
-        const float output = lfo.mode == GenericLfo::shared ? sharedWaves[k] : lfo.evaluate();
+        float output;
+        if (lfo.mode == GenericLfo::shared)
+            output = sharedWaves[k];
+        else if ((given & (1u << k)) != 0)
+            output = lfo.evaluateWithSine (*sines++);
+        else
+            output = lfo.evaluate();
         addRouted (sums, lfoRoutes[k], output, lfo.depth);
     }
 }

@@ -13,8 +13,7 @@ namespace phasestepping
 {
 namespace
 {
-// SSE2's own width, for processors without AVX2.
-using Lanes2 = double __attribute__ ((vector_size (2 * sizeof (double))));
+using fastmath::Lanes2;
 
 // The floats that convert to a vector of doubles lane by lane.
 template <typename V>

@@ -124,6 +124,13 @@ inline void stepDrift (DriftLanes& drift, double step, double amount, double sca
     stepDriftThrough (fillDriftAhead, driftFactorsOf, drift, step, amount, scale, factors);
 }
 
+// log2 of the factor that the last stepDrift gave lane k, for the amount and scale it took: the
+// exponent smallExp2 was given, which misses the logarithm of its result by less than 1e-12.
+inline double driftOctavesOf (const DriftLanes& drift, double amount, double scale, int k) noexcept
+{
+    return amount * drift.aheadSines[drift.next - 1][k] * scale;
+}
+
 // Each vector code can be run on its own, to compare them. The AVX-512 code differs only in the
 // drift's sines; elsewhere it runs the AVX2 code.
 using ::VectorCode;

@@ -129,7 +129,7 @@ void Saturation::saturateWithoutTanh (double& sample, double drive, int curve, d
 //==============================================================================
 namespace
 {
-using Lanes2 = double __attribute__ ((vector_size (2 * sizeof (double))));
+using fastmath::Lanes2;
 
 // fastmath::tanh of count values, a vector at a time: lane by lane the same arithmetic.
 template <typename V>

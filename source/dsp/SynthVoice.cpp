@@ -1,6 +1,7 @@
 #include "dsp/SynthVoice.h"
 
 #include "dsp/FastMath.h"
+#include "dsp/FastMathArrays.h"
 #include "dsp/PhaseStepping.h"
 #include "dsp/SynthSound.h"
 
@@ -37,11 +38,18 @@ constexpr uint64_t kEnvelopeTargets = ModulationMatrix::targetBits (18, 19) | Mo
                                     | ModulationMatrix::targetBits (37, 40) | ModulationMatrix::targetBits (48, 51);
 
 // The targets that the oscillators' per-sample settings take: each oscillator's own five and the
-// global octave, which moves all three; drift; unison.
+// global octave, which moves all three; drift; unison. Apart, the targets of an oscillator's pitch
+// (coarse, fine, octave) and of the rest of it (position, Fat, mix): vibrato moves the one alone.
 constexpr uint64_t kOctaveTarget = ModulationMatrix::targetBits (28, 28);
 constexpr uint64_t kOscillatorTargets[3] = { ModulationMatrix::targetBits (1, 5) | kOctaveTarget,
                                              ModulationMatrix::targetBits (6, 10) | kOctaveTarget,
                                              ModulationMatrix::targetBits (11, 15) | kOctaveTarget };
+constexpr uint64_t kOscillatorPitchTargets[3] = { ModulationMatrix::targetBits (2, 3) | kOctaveTarget,
+                                                  ModulationMatrix::targetBits (7, 8) | kOctaveTarget,
+                                                  ModulationMatrix::targetBits (12, 13) | kOctaveTarget };
+constexpr uint64_t kOscillatorShapeTargets[3] = { kOscillatorTargets[0] & ~kOscillatorPitchTargets[0],
+                                                  kOscillatorTargets[1] & ~kOscillatorPitchTargets[1],
+                                                  kOscillatorTargets[2] & ~kOscillatorPitchTargets[2] };
 constexpr uint64_t kDriftTarget = ModulationMatrix::targetBits (25, 25);
 constexpr uint64_t kUnisonTarget = ModulationMatrix::targetBits (27, 27);
 constexpr uint64_t kSampleSettingTargets = kOscillatorTargets[0] | kOscillatorTargets[1] | kOscillatorTargets[2]
@@ -293,20 +301,28 @@ double SynthVoice::pitchModulationRatio (int octave, int coarse, float fine,
 {
     if (octaveSum == 0.0f && coarseSum == 0.0f && fineSum == 0.0f)
         return 1.0;
+    return fastmath::exp2 (pitchModulationOctaves (octave, coarse, fine, octaveSum, coarseSum, fineSum));
+}
+
+double SynthVoice::pitchModulationOctaves (int octave, int coarse, float fine,
+                                           float octaveSum, float coarseSum, float fineSum) noexcept
+{
+    if (octaveSum == 0.0f && coarseSum == 0.0f && fineSum == 0.0f)
+        return 0.0;
 
     const double cents = std::clamp ((double) fine + fineSum, -100.0, 100.0) - fine;
     // Vibrato moves the fine tuning alone, on every sample: with the octave and coarse settings in
     // their ranges and no sums on them, their parts below are exactly 0 and adding them changes
     // no bit.
     if (octaveSum == 0.0f && coarseSum == 0.0f && octave >= -2 && octave <= 2 && coarse >= -24 && coarse <= 24)
-        return fastmath::exp2 (cents / 1200.0);
+        return cents / 1200.0;
 
     // The render loop hands over whole octaves, mostly 0: rounding them again would be a library
     // call for nothing.
     const double octaveSteps = octaveSum == 0.0f ? 0.0 : std::round ((double) octaveSum);
     const double octaves = std::clamp (octave + octaveSteps, -2.0, 2.0) - octave;
     const double semitones = std::clamp ((double) coarse + coarseSum, -24.0, 24.0) - coarse;
-    return fastmath::exp2 (octaves + semitones / 12.0 + cents / 1200.0);
+    return octaves + semitones / 12.0 + cents / 1200.0;
 }
 
 double SynthVoice::calculateLFOFrequency (int division, double bpm)
@@ -391,11 +407,25 @@ __attribute__ ((flatten)) void SynthVoice::renderLanes (SynthVoice* const* voice
     {
         // The modulation of every lane first, then their settings: each voice's chain from its
         // LFOs to its pitch ratios waits on one result after another, and side by side the
-        // processor overlaps them.
+        // processor overlaps them. The sines of the LFOs and the pitch ratios of all lanes are
+        // worked out in vectors, each between the steps that gather and take them.
+        double sines[kMaxLanes * kMaxSineAngles];
+        int firstSine[kMaxLanes];
+        int numSines = 0;
         for (int lane = 0; lane < count; ++lane)
-            voices[lane]->modulateSample (i);
+        {
+            firstSine[lane] = numSines;
+            numSines += voices[lane]->beginModulation (i, sines + numSines);
+        }
+        if (numSines > 0)
+            fastmath::arrays::sinOfAngles (sines, numSines, sines);
         for (int lane = 0; lane < count; ++lane)
-            voices[lane]->updateSampleSettings();
+            voices[lane]->finishModulation (sines + firstSine[lane]);
+
+        PendingPowers pitchRatios;
+        for (int lane = 0; lane < count; ++lane)
+            voices[lane]->updateSampleSettings (pitchRatios);
+        pitchRatios.workOut();
 
         double signals[kMaxLanes];
         for (int lane = 0; lane < count; ++lane)
@@ -440,7 +470,7 @@ bool SynthVoice::beginBlock()
     return true;
 }
 
-void SynthVoice::modulateSample (int sampleIndex)
+int SynthVoice::beginModulation (int sampleIndex, double* sineAngles)
 {
     if (glideRemaining > 0)
     {
@@ -452,8 +482,23 @@ void SynthVoice::modulateSample (int sampleIndex)
     }
 
     followSharedLfoClock (sampleIndex);
-    calculateGenericLFOModulations();
+    return modulationSources.collectSineAngles (lfoClock != nullptr, sineAngles);
+}
+
+void SynthVoice::finishModulation (const double* sines)
+{
+    calculateGenericLFOModulations (sines);
     calculateModEnvelopeModulations();
+}
+
+void SynthVoice::PendingPowers::workOut() noexcept
+{
+    if (count == 0)
+        return;
+    double powers[kCapacity];
+    fastmath::arrays::exp2 (exponents, count, powers);
+    for (int n = 0; n < count; ++n)
+        *destinations[n] = powers[n];
 }
 
 double SynthVoice::renderSourceSample()
@@ -521,7 +566,7 @@ void SynthVoice::endBlock (int startSample, int numSamples)
 }
 
 //==============================================================================
-void SynthVoice::updateSampleSettings()
+void SynthVoice::updateSampleSettings (PendingPowers& pitchRatios)
 {
     // A part is worked out again only when a setter moved it, or when modulation may move it now
     // or may have on the last sample (its sums are 0 by now); otherwise the last sample's values hold.
@@ -546,18 +591,28 @@ void SynthVoice::updateSampleSettings()
     const int octaveSum = octaveModulation == 0.0f ? 0 : (int) std::round ((double) octaveModulation);
     for (int k = 0; k < kNumOscillators; ++k)
     {
-        if ((refresh & kOscillatorTargets[k]) == 0)
-            continue;
         const auto& osc = oscillators[k];
-        current.position[k] = clamp01 (osc.position + modulation.*kPositionSums[k]);
-        current.fat[k] = clamp01 (osc.fat + modulation.*kFatSums[k]);
-        current.mix[k] = clamp01 (osc.mix + modulation.*kMixSums[k]);
+        if ((refresh & kOscillatorShapeTargets[k]) != 0)
+        {
+            current.position[k] = clamp01 (osc.position + modulation.*kPositionSums[k]);
+            current.fat[k] = clamp01 (osc.fat + modulation.*kFatSums[k]);
+            current.mix[k] = clamp01 (osc.mix + modulation.*kMixSums[k]);
+        }
+        if ((refresh & kOscillatorPitchTargets[k]) == 0)
+            continue;
         const float coarseSum = modulation.*kCoarseSums[k];
         const float fineSum = modulation.*kFineSums[k];
-        current.pitchRatio[k] = (octaveSum == 0 && coarseSum == 0.0f && fineSum == 0.0f)
-                                  ? 1.0
-                                  : pitchModulationRatio (globalOctave, osc.coarse, osc.fine, (float) octaveSum,
-                                                          coarseSum, fineSum);
+        if (octaveSum == 0 && coarseSum == 0.0f && fineSum == 0.0f)
+        {
+            current.pitchRatio[k] = 1.0;
+            current.pitchOctaves[k] = 0.0;
+        }
+        else
+        {
+            current.pitchOctaves[k] = pitchModulationOctaves (globalOctave, osc.coarse, osc.fine, (float) octaveSum,
+                                                              coarseSum, fineSum);
+            pitchRatios.add (current.pitchOctaves[k], &current.pitchRatio[k]); // its fastmath::exp2
+        }
     }
 }
 
@@ -666,6 +721,23 @@ const SynthVoice::FatGains& SynthVoice::fatGains (int k)
     return gains;
 }
 
+// log2 of the frequency the read plan is made for, as the sum of its parts' logarithms; only the
+// angle delta's needs a logarithm, and only when it changes (a glide, a new note or setting).
+double SynthVoice::frequencyOctaves (int k) noexcept
+{
+    constexpr double kOctavesOfTwoPi = 2.6514961294723187; // log2 (2 pi)
+    const double angleDelta = oscillators[k].angleDelta;
+    if (angleDelta != stepOctavesFor[k])
+    {
+        stepOctavesFor[k] = angleDelta;
+        stepOctaves[k] = fastmath::log2 (std::max (angleDelta, 1.0e-12)) - kOctavesOfTwoPi;
+    }
+    const double driftOctaves = current.drift > 0.01f
+                                  ? phasestepping::driftOctavesOf (driftLanes, current.drift, kDriftCents / 1200.0, k)
+                                  : 0.0;
+    return stepOctaves[k] + driftOctaves + current.pitchOctaves[k] + planDetune[k].octaves;
+}
+
 double SynthVoice::generateOscillator()
 {
     const float u = current.unison;
@@ -684,12 +756,14 @@ double SynthVoice::generateOscillator()
         {
             detune.fat = current.fat[k];
             detune.unison = u;
-            detune.ratio = std::exp2 ((kPlanFatCents * detune.fat + kPlanUnisonCents * u) / 1200.0);
+            detune.octaves = (kPlanFatCents * detune.fat + kPlanUnisonCents * u) / 1200.0;
+            detune.ratio = std::exp2 (detune.octaves);
         }
         const double planRatio = current.pitchRatio[k] * detune.ratio;
         const float mix = current.mix[k];
         osc.readState.prepare (osc.tableIndex, current.position[k], sampleRate,
-                               osc.angleDelta * driftFactors[k] * planRatio * (1.0 / kTwoPi), mix > 0.0f);
+                               osc.angleDelta * driftFactors[k] * planRatio * (1.0 / kTwoPi), mix > 0.0f,
+                               [this, k] { return frequencyOctaves (k); });
 
         if (mix <= 0.0f)
             continue;
@@ -1048,12 +1122,12 @@ void SynthVoice::followSharedLfoClock (int sampleIndex)
         modulationSources.followSharedClockWhereHeard (*lfoClock, sampleIndex, lfoWaves);
 }
 
-void SynthVoice::calculateGenericLFOModulations()
+void SynthVoice::calculateGenericLFOModulations (const double* sines)
 {
     if (lfoClock != nullptr)
-        modulationSources.calculateHeardLFOModulations (modulation);
+        modulationSources.calculateHeardLFOModulations (modulation, sines);
     else
-        modulationSources.calculateGenericLFOModulations (modulation);
+        modulationSources.calculateGenericLFOModulations (modulation, sines);
 }
 
 void SynthVoice::calculateModEnvelopeModulations()

@@ -124,6 +124,9 @@ public:
     // kept inside its setting's range (octave -2..2, coarse -24..24, fine -100..100 cents).
     static double pitchModulationRatio (int octave, int coarse, float fine,
                                         float octaveSum, float coarseSum, float fineSum) noexcept;
+    // The same in octaves: the ratio is exactly fastmath::exp2 of it.
+    static double pitchModulationOctaves (int octave, int coarse, float fine,
+                                          float octaveSum, float coarseSum, float fineSum) noexcept;
 
     // LFO frequency in Hz of a tempo-synced division (0..14, "1/16" to "16/1") at a tempo.
     static double calculateLFOFrequency (int division, double bpm);
@@ -155,6 +158,7 @@ private:
         float fat[kNumOscillators] {};
         float mix[kNumOscillators] {};
         double pitchRatio[kNumOscillators] { 1.0, 1.0, 1.0 };
+        double pitchOctaves[kNumOscillators] {}; // log2 of pitchRatio
         float drift = 0.0f;
         float unison = 0.0f;
     };
@@ -165,6 +169,7 @@ private:
     {
         float fat = -1.0f, unison = -1.0f;
         double ratio = 1.0;
+        double octaves = 0.0; // log2 of ratio
     };
 
     // The gains of one oscillator's Fat pairs and of its main read, for one Fat amount.
@@ -182,15 +187,36 @@ private:
     void restartOscillators();
     void releaseDisplayRecord();
 
+    // Powers of two that the voices of a sample ask for, worked out together in one pass; each
+    // lands where its voice wants it.
+    struct PendingPowers
+    {
+        static constexpr int kCapacity = VoiceFilterSection::kMaxLanes * kNumOscillators;
+        double exponents[kCapacity];
+        double* destinations[kCapacity];
+        int count = 0;
+
+        void add (double exponent, double* destination) noexcept
+        {
+            exponents[count] = exponent;
+            destinations[count++] = destination;
+        }
+        void workOut() noexcept;
+    };
+
     // The render loop: beginBlock is false for a voice that has gone silent (and frees it);
-    // modulateSample works out the sample's modulation sums, and updateSampleSettings the
-    // oscillator settings from them; renderSourceSample runs everything else before the filters
-    // and leaves their settings in filterSettings; finishSample applies the amplitude and writes
-    // the output.
+    // beginModulation and finishModulation work out the sample's modulation sums, and
+    // updateSampleSettings the oscillator settings from them; renderSourceSample runs everything
+    // else before the filters and leaves their settings in filterSettings; finishSample applies
+    // the amplitude and writes the output. The LFOs' sines and the pitch ratios of all the voices
+    // are worked out together, between beginModulation and finishModulation and after
+    // updateSampleSettings.
     static void renderLanes (SynthVoice* const* voices, int count, juce::AudioBuffer<float>& output,
                              int startSample, int numSamples);
     bool beginBlock();
-    void modulateSample (int sampleIndex);
+    static constexpr int kMaxSineAngles = ModulationMatrix::kNumLfos;
+    int beginModulation (int sampleIndex, double* sineAngles); // returns how many angles it wrote
+    void finishModulation (const double* sines);
     double renderSourceSample();
     void finishSample (double signal, float* const* channels, int numChannels, int sampleIndex);
     void endBlock (int startSample, int numSamples);
@@ -198,7 +224,7 @@ private:
     // Per-sample steps of the render loop.
     void stepPhaseRandom();
     void stepDrift (float driftAmount);
-    void updateSampleSettings();
+    void updateSampleSettings (PendingPowers& pitchRatios);
     void updateUnisonShares (float unisonAmount);
     static constexpr int kMaxCopies = 1 + kNumFatCopies + 2; // main, Fat, unison
     void readCopies (int k, const double* angles, double (&values)[kMaxCopies], int count) const;
@@ -220,7 +246,7 @@ private:
     // The LFOs and modulation envelopes: their lifecycle at note start, release and hard stop,
     // their per-sample evaluation into `modulation`, and their advance after each sample.
     void followSharedLfoClock (int sampleIndex);
-    void calculateGenericLFOModulations();
+    void calculateGenericLFOModulations (const double* sines);
     void calculateModEnvelopeModulations();
     void advanceLfos();
     void restartModulationSources();
@@ -349,6 +375,12 @@ private:
     };
     UnisonShares unisonShares;
     PlanDetune planDetune[kNumOscillators];
+    // log2 of each oscillator's frequency in cycles per sample before its modulation, drift and
+    // plan detune, kept for the angle delta it was worked out for: the read plan places its
+    // band-limit levels by the sum of these logarithms instead of the logarithm of a product.
+    double stepOctaves[kNumOscillators] {};
+    double stepOctavesFor[kNumOscillators] { kMadeForNothing, kMadeForNothing, kMadeForNothing };
+    double frequencyOctaves (int k) noexcept;
     float fatRatiosFor[kNumOscillators] { -1.0f, -1.0f, -1.0f };
     double fatRatios[kNumOscillators][kNumFatCopies] {};
 

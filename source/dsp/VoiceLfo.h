@@ -54,12 +54,19 @@ struct VoiceLfo
             return curve.evaluate (wave, position, seed);
         }
 
+        const double angle = cycleAngle();
+        if (wave == sine)
+            return static_cast<float> (fastmath::sinOfAngle (angle));
+        return shapedWaveValue (angle);
+    }
+
+    // Where the current cycle is from its start, in [0, 2 pi): the sine wave plays its sine.
+    double cycleAngle() const noexcept
+    {
         double angle = phase + startPhase;
         while (angle >= kCycleRadians)
             angle -= kCycleRadians;
-        if (wave == sine) // angle is in [0, 2 pi) here
-            return static_cast<float> (fastmath::sinOfAngle (angle));
-        return shapedWaveValue (angle);
+        return angle;
     }
 
     // Sets the start of the cycle, in radians, together with its share of a cycle.
@@ -122,6 +129,15 @@ struct GenericLfo : VoiceLfo
     // mode gain and display position still move.
     float evaluate() noexcept;
 
+    // Whether evaluate works out a sine this sample: a heard sine wave that still runs. Then a
+    // caller may work out fastmath::sinOfAngle (cycleAngle()) itself, with those of other LFOs,
+    // and hand it to evaluateWithSine, which gives what evaluate gives.
+    bool wantsSine() const noexcept
+    {
+        return wave == sine && depth != 0.0f && target != 0 && ! (mode == oneShot && oneShotDone);
+    }
+    float evaluateWithSine (double sineOfCycleAngle) noexcept;
+
     // One sample forward at a sample rate. Inline: every LFO of a voice steps on every sample, and
     // only the end of a cycle needs more than an addition.
     void advance (double sampleRate) noexcept
@@ -146,6 +162,10 @@ private:
     // Rise reaches full output after this many cycles.
     static constexpr double kRiseCycles = 4.0;
 
+    // evaluate, with the wave of a phase (in cycles) given by waveOf.
+    template <typename WaveOf>
+    float evaluateWith (WaveOf waveOf) noexcept;
+
     void updatePhaseStep (double sampleRate) noexcept;
     // Wraps the phase after it passed the end of a cycle and counts the cycle.
     void completeCycle() noexcept;
@@ -166,6 +186,17 @@ inline void GenericLfo::followClock (double position) noexcept
 
 inline float GenericLfo::evaluate() noexcept
 {
+    return evaluateWith ([this] (double phaseCycles) { return waveValue (phaseCycles); });
+}
+
+inline float GenericLfo::evaluateWithSine (double sineOfCycleAngle) noexcept
+{
+    return evaluateWith ([sineOfCycleAngle] (double) { return static_cast<float> (sineOfCycleAngle); });
+}
+
+template <typename WaveOf>
+inline float GenericLfo::evaluateWith (WaveOf waveOf) noexcept
+{
     // The phase in cycles, for the wave, the mode gain and the display alike.
     const double phaseCycles = phase / kCycleRadians;
     float output;
@@ -177,7 +208,7 @@ inline float GenericLfo::evaluate() noexcept
     else
     {
         const bool heard = depth != 0.0f && target != 0;
-        const float w = heard ? waveValue (phaseCycles) : 0.0f;
+        const float w = heard ? waveOf (phaseCycles) : 0.0f;
         const double progress = modeCycles + phaseCycles;
         double g = 1.0;
         switch (mode)

@@ -52,6 +52,16 @@ public:
     static void planFrames (WavetableReadPlan& p, float position) noexcept;
     static void planLevels (WavetableReadPlan& p, double normFreq, double limit) noexcept;
 
+    // planLevels in two steps: where the frequency lies among the levels,
+    // log2 (1024 normFreq / limit), and the levels there. A caller that knows log2 (normFreq)
+    // already can place it without the logarithm; the level mix moves smoothly across the ends of
+    // the levels, so a position off by 1e-12 changes nothing that can be heard.
+    static double levelPosition (double normFreq, double limit) noexcept
+    {
+        return fastmath::log2 (1024.0 * std::max (1.0e-9, normFreq) / limit);
+    }
+    static void planLevelsAt (WavetableReadPlan& p, double normFreq, double levelPosition) noexcept;
+
     // The parts of plan() that shape Pulse (from the position alone) and Sync (from the
     // frequency, then the position): a plan whose levels hold needs only these and planFrames, and
     // planSync only after planSyncFrequency for the plan's frequency.
@@ -231,7 +241,11 @@ private:
 // sample.
 inline void WavetableBank::planLevels (WavetableReadPlan& p, double normFreq, double limit) noexcept
 {
-    const double v = fastmath::log2 (1024.0 * std::max (1.0e-9, normFreq) / limit);
+    planLevelsAt (p, normFreq, levelPosition (normFreq, limit));
+}
+
+inline void WavetableBank::planLevelsAt (WavetableReadPlan& p, double normFreq, double v) noexcept
+{
     const double k = std::ceil (v);
     if (k > 9.0)
     {

@@ -29,7 +29,7 @@ public:
         fadeProgress = 0.0;
         fadeGain = 0.0;
         planValid = false;
-        settled = false;
+        steady = false;
         collectActiveTables();
     }
 
@@ -37,31 +37,19 @@ public:
     // (readsFollow false) keeps its smoothing moving but makes no read plan.
     void prepare (int tableIndex, float position, double sampleRate, double normFreq, bool readsFollow = true) noexcept
     {
-        // A held note on a settled reader: the steps below would leave everything as it is.
-        if (settled && tableIndex == settledTable && sameBits (position, settledPosition) && normFreq == settledFrequency
-            && readsFollow == settledReadsFollow && sampleRate == lastSampleRate)
-            return;
+        prepareWith (tableIndex, position, sampleRate, normFreq, readsFollow,
+                     [normFreq, this] { return WavetableBank::levelPosition (normFreq, partialLimit); });
+    }
 
-        prepareMoving (tableIndex, position, sampleRate, normFreq, readsFollow);
-
-        // Settled once the table has taken over alone, the fade-in is done, the smoothed position
-        // has arrived (its next step adds a zero that changes no bit) and the plan was made for
-        // this position and frequency. A pitch that moved since the last sample (drift, vibrato)
-        // will most likely move again, and is not worth the test.
-        if (normFreq != settledFrequency)
-        {
-            settled = false;
-            settledFrequency = normFreq;
-            return;
-        }
-        const int k = std::clamp (tableIndex, 0, kNumTables - 1);
-        const double nextPosition = smoothedPosition + (position - smoothedPosition) * smoothing;
-        settled = weights[k] == 1.0 && fadeProgress == 1.0 && fadeGain == 1.0 && sameBits (nextPosition, smoothedPosition)
-               && (! readsFollow || weights[0] == 1.0
-                   || (planValid && (float) smoothedPosition == plannedPosition && normFreq == plannedFrequency));
-        settledTable = tableIndex;
-        settledPosition = position;
-        settledReadsFollow = readsFollow;
+    // The same for a caller that tracks the pitch in octaves as well: octaves() gives
+    // log2 (normFreq) to within about 1e-12, and is asked only when the band-limit levels must be
+    // placed anew, which then need no logarithm.
+    template <typename Octaves>
+    void prepare (int tableIndex, float position, double sampleRate, double normFreq, bool readsFollow,
+                  Octaves octaves) noexcept
+    {
+        prepareWith (tableIndex, position, sampleRate, normFreq, readsFollow,
+                     [&octaves, this] { return octaves() + levelOffset; });
     }
 
 private:
@@ -71,7 +59,45 @@ private:
         return std::memcmp (&a, &b, sizeof (T)) == 0;
     }
 
-    void prepareMoving (int tableIndex, float position, double sampleRate, double normFreq, bool readsFollow) noexcept
+    // levelPosition() gives where normFreq lies among the levels (see WavetableBank::levelPosition).
+    template <typename LevelPosition>
+    void prepareWith (int tableIndex, float position, double sampleRate, double normFreq, bool readsFollow,
+                      LevelPosition levelPosition) noexcept
+    {
+        if (holdsApartFromPitch (tableIndex, position, sampleRate, readsFollow))
+            followPitch (normFreq, levelPosition);
+        else
+            prepareAll (tableIndex, position, sampleRate, normFreq, readsFollow, levelPosition);
+    }
+
+    // A reader whose table has taken over alone, whose fade-in is done and whose smoothed position
+    // has arrived (its next step adds a zero that changes no bit), with a plan made for that
+    // position, does the same work on every sample while those inputs hold: none but what a moved
+    // pitch asks for. Vibrato and drift move the pitch of every sample and nothing else.
+    bool holdsApartFromPitch (int tableIndex, float position, double sampleRate, bool readsFollow) const noexcept
+    {
+        return steady && tableIndex == steadyTable && sameBits (position, steadyPosition)
+            && readsFollow == steadyReadsFollow && sampleRate == lastSampleRate;
+    }
+
+    // What the pitch moves of a steady reader: the levels of its plan, and Sync's shape. Only a
+    // plan that is read follows it; Original and a silent oscillator have none.
+    template <typename LevelPosition>
+    void followPitch (double normFreq, LevelPosition levelPosition) noexcept
+    {
+        if (normFreq == plannedFrequency || ! steadyReadsFollow || weights[0] == 1.0)
+            return;
+        movePlannedFrequency (normFreq, levelPosition);
+        if (plannedSync)
+        {
+            WavetableBank::planSyncFrequency (plan, normFreq);
+            WavetableBank::planSync (plan, plannedPosition);
+        }
+    }
+
+    template <typename LevelPosition>
+    void prepareAll (int tableIndex, float position, double sampleRate, double normFreq, bool readsFollow,
+                     LevelPosition levelPosition) noexcept
     {
         if (sampleRate != lastSampleRate)
         {
@@ -79,6 +105,7 @@ private:
             smoothing = 1.0 - std::exp (-1.0 / (kSmoothingSeconds * sampleRate));
             // A partial at this limit folds back to 20 kHz, just out of hearing.
             partialLimit = std::clamp (1.0 - 20000.0 / std::max (1.0, sampleRate), 0.48, 0.6);
+            levelOffset = fastmath::log2 (1024.0 / partialLimit);
             fadeStep = 1.0 / (kFadeInSeconds * sampleRate);
             planValid = false;
         }
@@ -135,17 +162,7 @@ private:
                     plannedPosition = planPosition;
                 }
                 if (frequencyMoved)
-                {
-                    if (! steadyRangeKnown)
-                        WavetableBank::steadyLevelRange (plan, partialLimit, steadyAbove, steadyBelow);
-                    if (! (normFreq > steadyAbove && normFreq < steadyBelow))
-                    {
-                        WavetableBank::planLevels (plan, normFreq, partialLimit);
-                        WavetableBank::steadyLevelRange (plan, partialLimit, steadyAbove, steadyBelow);
-                    }
-                    steadyRangeKnown = true;
-                    plannedFrequency = normFreq;
-                }
+                    movePlannedFrequency (normFreq, levelPosition);
                 if (pulse && positionMoved)
                     WavetableBank::planPulse (plan, planPosition);
                 if (sync && frequencyMoved)
@@ -154,6 +171,30 @@ private:
                     WavetableBank::planSync (plan, planPosition);
             }
         }
+
+        // Steady once nothing but the pitch is left to move (see holdsApartFromPitch).
+        const double nextPosition = smoothedPosition + (position - smoothedPosition) * smoothing;
+        steady = weights[k] == 1.0 && fadeProgress == 1.0 && fadeGain == 1.0 && sameBits (nextPosition, smoothedPosition)
+              && (! readsFollow || weights[0] == 1.0 || (planValid && (float) smoothedPosition == plannedPosition));
+        steadyTable = tableIndex;
+        steadyPosition = position;
+        steadyReadsFollow = readsFollow;
+    }
+
+    // The levels of the plan for a frequency it was not made for; they hold while the frequency
+    // stays inside their steady range.
+    template <typename LevelPosition>
+    void movePlannedFrequency (double normFreq, LevelPosition levelPosition) noexcept
+    {
+        if (! steadyRangeKnown)
+            WavetableBank::steadyLevelRange (plan, partialLimit, steadyAbove, steadyBelow);
+        if (! (normFreq > steadyAbove && normFreq < steadyBelow))
+        {
+            WavetableBank::planLevelsAt (plan, normFreq, levelPosition());
+            WavetableBank::steadyLevelRange (plan, partialLimit, steadyAbove, steadyBelow);
+        }
+        steadyRangeKnown = true;
+        plannedFrequency = normFreq;
     }
 
 public:
@@ -249,10 +290,10 @@ private:
     bool steadyRangeKnown = false;
     bool plannedPulse = false;
     bool plannedSync = false;
-    // Whether the last prepare left the reader settled, and what it was asked with then.
-    bool settled = false;
-    int settledTable = -1;
-    float settledPosition = 0.0f;
-    double settledFrequency = 0.0;
-    bool settledReadsFollow = false;
+    double levelOffset = 0.0; // log2 (1024 / partialLimit)
+    // Whether the last prepare left the reader steady, and what it was asked with then.
+    bool steady = false;
+    int steadyTable = -1;
+    float steadyPosition = 0.0f;
+    bool steadyReadsFollow = false;
 };

@@ -1,4 +1,5 @@
 #include "dsp/ModulationMatrix.h"
+#include "dsp/FastMath.h"
 #include "processor/SharedDisplayRecord.h"
 #include "processor/SharedLfoClock.h"
 #include "processor/SharedLfoWaves.h"
@@ -7,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -368,6 +370,74 @@ TEST_F (ModulationMatrixTest, SharedWavesReadBackMatchWhatAVoiceWorksOutAlone)
             EXPECT_EQ (reader.lfos[0].displayCycles, alone.lfos[0].displayCycles) << c.name;
             clock.phase[0] += clock.increment[0] * kBlock;
         }
+    }
+}
+
+// The render loop gathers the LFOs' sine angles of all its voices and works the sines out together;
+// handed back, they must give every sum, output and display value the LFOs give on their own, with
+// and without the shared clock, for heard and unheard sines, other waves and a one-shot that ends.
+TEST_F (ModulationMatrixTest, SinesWorkedOutTogetherGiveWhatEachLfoWorksOut)
+{
+    const auto configure = [] (ModulationMatrix& m)
+    {
+        m.setSampleRate (kRate);
+        m.setGenericLFO (0, 6, sine, 1, 0.7f, 3, retrigger, false, 5.0f);          // vibrato on osc 1 fine
+        m.setGenericLFO (1, 6, sine, 3, -0.4f, kUnscaledTarget, oneShot, false, 4.0f); // ends after a cycle
+        m.setGenericLFO (2, 6, triangle, 0, 0.5f, 8, shared, false, 2.0f);
+        m.setGenericLFO (3, 6, sine, 0, 0.3f, 31, shared, false, 3.0f);
+        m.noteStarted();
+    };
+    for (const bool onClock : { false, true })
+    {
+        ModulationMatrix together, alone;
+        configure (together);
+        configure (alone);
+        VoiceModulation togetherSums, aloneSums;
+        SharedLfoClock clock;
+        clock.increment[2] = 2.0 / kRate;
+        clock.increment[3] = 3.0 / kRate;
+        int collected = 0;
+        for (int n = 0; n < static_cast<int> (0.6 * kRate); ++n)
+        {
+            if (onClock)
+            {
+                together.followSharedClockWhereHeard (clock, n % 256);
+                alone.followSharedClockWhereHeard (clock, n % 256);
+            }
+            double angles[ModulationMatrix::kNumLfos];
+            const int count = together.collectSineAngles (onClock, angles);
+            ASSERT_LE (count, ModulationMatrix::kNumLfos);
+            collected += count;
+            double sines[ModulationMatrix::kNumLfos];
+            for (int i = 0; i < count; ++i)
+                sines[i] = fastmath::sinOfAngle (angles[i]);
+            if (onClock)
+            {
+                together.calculateHeardLFOModulations (togetherSums, sines);
+                alone.calculateHeardLFOModulations (aloneSums);
+            }
+            else
+            {
+                together.calculateGenericLFOModulations (togetherSums, sines);
+                alone.calculateGenericLFOModulations (aloneSums);
+            }
+            ASSERT_EQ (std::memcmp (&togetherSums, &aloneSums, sizeof (VoiceModulation)), 0)
+                << "clock " << onClock << ", sample " << n;
+            for (int k = 0; k < ModulationMatrix::kNumLfos; ++k)
+            {
+                const auto& a = together.lfos[k];
+                const auto& b = alone.lfos[k];
+                ASSERT_TRUE (a.value == b.value && a.gain == b.gain && a.displayCycles == b.displayCycles)
+                    << "clock " << onClock << ", LFO " << k << ", sample " << n;
+            }
+            together.advanceLfos (onClock);
+            alone.advanceLfos (onClock);
+        }
+        // The vibrato's sine on every sample, the one-shot's for its one cycle only, and the
+        // Shared-mode sine's only without a clock.
+        const int vibrato = static_cast<int> (0.6 * kRate);
+        const int oneShotCycle = static_cast<int> (kRate / 4.0);
+        EXPECT_NEAR (collected, vibrato + oneShotCycle + (onClock ? 0 : vibrato), 2) << "clock " << onClock;
     }
 }
 

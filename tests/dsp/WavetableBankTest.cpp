@@ -352,6 +352,53 @@ TEST (WavetableReadState, KeptPlanMatchesAFreshPlanWhilePositionAndPitchMove)
     }
 }
 
+TEST (WavetableReadState, LevelsPlacedFromOctavesReadAsLevelsPlacedFromTheFrequency)
+{
+    // A voice hands its reader the pitch in octaves as well, summed from its parts, which may miss
+    // the logarithm of the frequency by about 1e-12. The levels placed from them must read the
+    // same sound as the pitch sweeps through level boundaries and the blends between levels, with
+    // a vibrato on top, for the stored families and for the shapes formed at read time.
+    constexpr double rate = 48000.0;
+    constexpr double twoPi = 2.0 * 3.14159265358979323846;
+    constexpr int samples = 24000;
+    struct Case
+    {
+        int table;
+        float position;
+        double octavesError;
+    };
+    const Case cases[] = {
+        { 1, 0.0f, 0.0 },
+        { 4, 0.6f, 1.0e-12 },
+        { 6, 0.37f, -1.0e-12 },
+        { WavetableBank::kPulseFamily + 1, 0.3f, 1.0e-12 },
+        { WavetableBank::kSyncFamily + 1, 0.8f, -1.0e-12 },
+    };
+    const double angles[] = { 0.0, 0.7, 3.14159, 5.5 };
+    for (const auto& c : cases)
+    {
+        WavetableReadState fromFrequency, fromOctaves;
+        fromFrequency.restart (c.table, c.position);
+        fromOctaves.restart (c.table, c.position);
+        int blended = 0;
+        for (int i = 0; i < samples; ++i)
+        {
+            // Three octaves up and back, and 16 cents of vibrato at 5 Hz.
+            const double sweep = 3.0 * (i < samples / 2 ? i : samples - i) / (samples / 2);
+            const double vibrato = (16.0 / 1200.0) * std::sin (twoPi * 5.0 * i / rate);
+            const double octaves = std::log2 (0.001) + sweep + vibrato;
+            const double normFreq = std::exp2 (octaves);
+            fromFrequency.prepare (c.table, c.position, rate, normFreq);
+            fromOctaves.prepare (c.table, c.position, rate, normFreq, true, [&] { return octaves + c.octavesError; });
+            blended += fromOctaves.plan.levelMix > 0.0f ? 1 : 0;
+            for (double angle : angles)
+                ASSERT_NEAR (fromOctaves.sample (0.0, angle), fromFrequency.sample (0.0, angle), 1.0e-6)
+                    << kTableNames[c.table] << ", sample " << i << ", angle " << angle;
+        }
+        EXPECT_GT (blended, samples / 10) << kTableNames[c.table] << ": the sweep passes through blends";
+    }
+}
+
 TEST (WavetableReadState, ALoneReadGivesWhatTheGeneralReadGives)
 {
     // An oscillator playing one stored family or Pulse alone is read without the general path;
