@@ -487,13 +487,7 @@ void runLanesBaseline (CharacterFilter* const* filters, const CharacterFilter::L
 
 RunLanes runLanesFor (CharacterFilter::VectorCode code) noexcept
 {
-    switch (code)
-    {
-        case CharacterFilter::VectorCode::avx512: return runLanesAvx512;
-        case CharacterFilter::VectorCode::avx2: return runLanesAvx2;
-        case CharacterFilter::VectorCode::baseline: break;
-    }
-    return runLanesBaseline;
+    return versionFor<RunLanes> (code, runLanesAvx512, runLanesAvx2, runLanesBaseline);
 }
 
 const RunLanes runLanes = runLanesFor (widestVectorCode());

@@ -72,13 +72,7 @@ void computeBaseline (const double* angles, int count, double* chamberlin, doubl
 
 Compute computeFor (VectorCode code) noexcept
 {
-    switch (code)
-    {
-        case VectorCode::avx512: return computeAvx512;
-        case VectorCode::avx2: return computeAvx2;
-        case VectorCode::baseline: break;
-    }
-    return computeBaseline;
+    return versionFor<Compute> (code, computeAvx512, computeAvx2, computeBaseline);
 }
 
 const Compute computeChosen = computeFor (widestVectorCode());

@@ -94,13 +94,8 @@ struct Codes
 
 Codes codesFor (VectorCode code) noexcept
 {
-    switch (code)
-    {
-        case VectorCode::avx512: return { sinesAvx512, exp2Avx512 };
-        case VectorCode::avx2: return { sinesAvx2, exp2Avx2 };
-        case VectorCode::baseline: break;
-    }
-    return { sinesBaseline, exp2Baseline };
+    return { versionFor<Apply> (code, sinesAvx512, sinesAvx2, sinesBaseline),
+             versionFor<Apply> (code, exp2Avx512, exp2Avx2, exp2Baseline) };
 }
 
 const Codes chosen = codesFor (widestVectorCode());

@@ -164,15 +164,11 @@ void tanhBaseline (const double* x, int count, double* out) noexcept
     tanhAll<Lanes2> (x, count, out);
 }
 
-void (*tanhFor (Saturation::VectorCode code)) (const double*, int, double*) noexcept
+using TanhMany = void (*) (const double*, int, double*) noexcept;
+
+TanhMany tanhFor (Saturation::VectorCode code) noexcept
 {
-    switch (code)
-    {
-        case Saturation::VectorCode::avx512: return tanhAvx512;
-        case Saturation::VectorCode::avx2: return tanhAvx2;
-        case Saturation::VectorCode::baseline: break;
-    }
-    return tanhBaseline;
+    return versionFor<TanhMany> (code, tanhAvx512, tanhAvx2, tanhBaseline);
 }
 
 const auto tanhChosen = tanhFor (widestVectorCode());

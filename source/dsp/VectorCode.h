@@ -12,3 +12,16 @@ bool runsOn (VectorCode code) noexcept;
 
 // The widest set this processor runs.
 VectorCode widestVectorCode() noexcept;
+
+// The version of a function compiled for the set, of its three versions.
+template <typename Function>
+Function versionFor (VectorCode code, Function avx512, Function avx2, Function baseline) noexcept
+{
+    switch (code)
+    {
+        case VectorCode::avx512: return avx512;
+        case VectorCode::avx2: return avx2;
+        case VectorCode::baseline: break;
+    }
+    return baseline;
+}
