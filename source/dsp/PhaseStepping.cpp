@@ -100,6 +100,19 @@ template <typename V>
             phases[j] = wrapAngle (phases[j]);
 }
 
+template <typename V>
+[[gnu::always_inline]] inline void stepAllOver (int numSamples, double* history, double* phases, const double* ratios,
+                                                const double* mainSteps, const double* copySteps, int numOscillators,
+                                                unsigned fatStandsStill) noexcept
+{
+    const int rowLength = numOscillators * kSlotsPerOscillator;
+    for (int n = 0; n < numSamples; ++n)
+    {
+        std::memcpy (history + n * rowLength, phases, sizeof (double) * (std::size_t) rowLength);
+        stepAll<V> (phases, ratios, mainSteps, copySteps, numOscillators, fatStandsStill);
+    }
+}
+
 // The arithmetic of stepDrift: first the phases of every row, each from the one before, a vector
 // of drift lanes at a time (V); then the sines and factors of all the rows, which do not depend on
 // one another, a vector of values at a time (W), across rows where W is wider than a row.
@@ -211,6 +224,22 @@ void stepBaseline (double* phases, const double* ratios, const double* mainSteps
     stepAll<Lanes2> (phases, ratios, mainSteps, copySteps, numOscillators, fatStandsStill);
 }
 
+__attribute__ ((target ("avx2"))) void stepOverAvx2 (int numSamples, double* history, double* phases,
+                                                     const double* ratios, const double* mainSteps,
+                                                     const double* copySteps, int numOscillators,
+                                                     unsigned fatStandsStill) noexcept
+{
+    stepAllOver<fastmath::Lanes4> (numSamples, history, phases, ratios, mainSteps, copySteps, numOscillators,
+                                   fatStandsStill);
+}
+
+void stepOverBaseline (int numSamples, double* history, double* phases, const double* ratios,
+                       const double* mainSteps, const double* copySteps, int numOscillators,
+                       unsigned fatStandsStill) noexcept
+{
+    stepAllOver<Lanes2> (numSamples, history, phases, ratios, mainSteps, copySteps, numOscillators, fatStandsStill);
+}
+
 // The drift's rows lie one after another, so AVX-512 takes the sines of two rows at once.
 __attribute__ ((target ("avx512f"))) void fillAvx512 (DriftLanes& drift, double step, double amount,
                                                       double scale) noexcept
@@ -246,6 +275,7 @@ const bool useAvx2 = runsOn (VectorCode::avx2);
 const auto drawChosen = useAvx2 ? drawAvx2 : drawBaseline;
 const auto jitterChosen = useAvx2 ? jitterAvx2 : jitterBaseline;
 const auto stepChosen = useAvx2 ? stepAvx2 : stepBaseline;
+const auto stepOverChosen = useAvx2 ? stepOverAvx2 : stepOverBaseline;
 const auto fillChosen = useAvx512 ? fillAvx512 : useAvx2 ? fillAvx2 : fillBaseline;
 const auto factorsChosen = useAvx2 ? factorsAvx2 : factorsBaseline;
 } // namespace
@@ -272,6 +302,13 @@ void stepOscillators (double* phases, const double* ratios, const double* mainSt
     stepChosen (phases, ratios, mainSteps, copySteps, numOscillators, fatStandsStill);
 }
 
+void stepOscillatorsOver (int numSamples, double* history, double* phases, const double* ratios,
+                          const double* mainSteps, const double* copySteps, int numOscillators,
+                          unsigned fatStandsStill) noexcept
+{
+    stepOverChosen (numSamples, history, phases, ratios, mainSteps, copySteps, numOscillators, fatStandsStill);
+}
+
 void fillDriftAhead (DriftLanes& drift, double step, double amount, double scale) noexcept
 {
     fillChosen (drift, step, amount, scale);
@@ -293,6 +330,14 @@ void stepOscillatorsWith (VectorCode code, double* phases, const double* ratios,
 {
     (code != VectorCode::baseline ? stepAvx2 : stepBaseline) (phases, ratios, mainSteps, copySteps, numOscillators,
                                                               fatStandsStill);
+}
+
+void stepOscillatorsOverWith (VectorCode code, int numSamples, double* history, double* phases, const double* ratios,
+                              const double* mainSteps, const double* copySteps, int numOscillators,
+                              unsigned fatStandsStill) noexcept
+{
+    (code != VectorCode::baseline ? stepOverAvx2 : stepOverBaseline) (numSamples, history, phases, ratios, mainSteps,
+                                                                      copySteps, numOscillators, fatStandsStill);
 }
 
 void fillDriftAheadWith (VectorCode code, DriftLanes& drift, double step, double amount, double scale) noexcept

@@ -74,6 +74,12 @@ void jitterFatRatios (const float* draws, int stride, float jitter, float cents,
 void stepOscillators (double* phases, const double* ratios, const double* mainSteps, const double* copySteps,
                       int numOscillators, unsigned fatStandsStill) noexcept;
 
+// stepOscillators for numSamples samples whose steps hold, in one pass: before each step the
+// phases go to history, a row of numOscillators * kSlotsPerOscillator after another.
+void stepOscillatorsOver (int numSamples, double* history, double* phases, const double* ratios,
+                          const double* mainSteps, const double* copySteps, int numOscillators,
+                          unsigned fatStandsStill) noexcept;
+
 // The slow drift of the oscillators' pitch, four lanes at a time (the last of them spare). Each
 // drifting sample does
 //     phases[k] = stepAndWrap (phases[k], step)
@@ -140,6 +146,9 @@ void jitterFatRatiosWith (VectorCode code, const float* draws, int stride, float
                           const double* fatRatios, double* ratios) noexcept;
 void stepOscillatorsWith (VectorCode code, double* phases, const double* ratios, const double* mainSteps,
                           const double* copySteps, int numOscillators, unsigned fatStandsStill) noexcept;
+void stepOscillatorsOverWith (VectorCode code, int numSamples, double* history, double* phases, const double* ratios,
+                              const double* mainSteps, const double* copySteps, int numOscillators,
+                              unsigned fatStandsStill) noexcept;
 void fillDriftAheadWith (VectorCode code, DriftLanes& drift, double step, double amount, double scale) noexcept;
 void driftFactorsOfWith (VectorCode code, const double* sines, double amount, double scale, double* factors) noexcept;
 inline void stepDriftWith (VectorCode code, DriftLanes& drift, double step, double amount, double scale,

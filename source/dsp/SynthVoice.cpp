@@ -429,7 +429,7 @@ __attribute__ ((flatten)) void SynthVoice::renderLanes (SynthVoice* const* voice
 
         double signals[kMaxLanes];
         for (int lane = 0; lane < count; ++lane)
-            signals[lane] = voices[lane]->renderSourceSample();
+            signals[lane] = voices[lane]->renderSourceSample (startSample + numSamples - i);
 
         double filtered[kMaxLanes];
         VoiceFilterSection::processLanes (sections, signals, settings, count, filtered);
@@ -501,7 +501,7 @@ void SynthVoice::PendingPowers::workOut() noexcept
         *destinations[n] = powers[n];
 }
 
-double SynthVoice::renderSourceSample()
+double SynthVoice::renderSourceSample (int samplesLeft)
 {
     followMainPhase();
     stepPhaseRandom();
@@ -510,7 +510,10 @@ double SynthVoice::renderSourceSample()
     modulateNoiseEnvelope();
     const float noiseLevel = noiseEnvelope.getNextSample();
 
-    double signal = generateOscillator();
+    // While nothing but the phases moves, the oscillators are worked out a run of samples ahead.
+    if (steadyRunNext == steadyRunLength && samplesLeft >= kShortestSteadyRun && oscillatorsHoldSteady())
+        renderSteadyRun (std::min (samplesLeft, kSteadyRunLength));
+    double signal = steadyRunNext < steadyRunLength ? steadyRun[steadyRunNext++] : generateOscillator();
     signal += generateNoise (noiseLevel);
 
     modulateEnvelope (filterEnvelope, modulation.f1Attack, modulation.f1Decay, modulation.f1Sustain, modulation.f1Release);
@@ -552,7 +555,11 @@ void SynthVoice::finishSample (double signal, float* const* channels, int numCha
     for (int ch = 0; ch < numChannels; ++ch)
         channels[ch][sampleIndex] += out;
 
-    advancePhases();
+    // A steady run has stepped its phases already.
+    if (steadyRunLength == 0)
+        advancePhases();
+    else if (steadyRunNext == steadyRunLength)
+        steadyRunNext = steadyRunLength = 0;
     advanceLfos();
 }
 
@@ -738,31 +745,51 @@ double SynthVoice::frequencyOctaves (int k) noexcept
     return stepOctaves[k] + driftOctaves + current.pitchOctaves[k] + planDetune[k].octaves;
 }
 
+double SynthVoice::planFrequency (int k)
+{
+    auto& detune = planDetune[k];
+    const float u = current.unison;
+    if (current.fat[k] != detune.fat || u != detune.unison)
+    {
+        detune.fat = current.fat[k];
+        detune.unison = u;
+        detune.octaves = (kPlanFatCents * detune.fat + kPlanUnisonCents * u) / 1200.0;
+        detune.ratio = std::exp2 (detune.octaves);
+    }
+    const double planRatio = current.pitchRatio[k] * detune.ratio;
+    return oscillators[k].angleDelta * driftFactors[k] * planRatio * (1.0 / kTwoPi);
+}
+
+// The Fat copies' share does not depend on the main angle; each unison copy replaces the main
+// phase only, so it carries the Fat copies too.
+double SynthVoice::mixCopies (const double* values, const FatGains& gains, int firstUnison) const
+{
+    const double mainGain = gains.mainGain;
+    double fatPart = 0.0;
+    for (int i = 0; i < gains.pairs; ++i)
+        fatPart += gains.pairGain[i] * mainGain * (values[1 + 2 * i] + values[2 + 2 * i]);
+
+    double out = mainGain * values[0] + fatPart;
+    if (current.unison > 0.001f)
+    {
+        out *= unisonShares.norm;
+        if (unisonShares.copyGain > 0.0)
+            out += unisonShares.copyGain * (mainGain * (values[firstUnison] + values[firstUnison + 1]) + 2.0 * fatPart);
+    }
+    return out;
+}
+
 double SynthVoice::generateOscillator()
 {
-    const float u = current.unison;
-    const double unisonNorm = unisonShares.norm;
-    const double unisonCopyGain = unisonShares.copyGain;
-    const bool unisonSpreads = u > 0.001f;
-    const bool unisonSounds = unisonSpreads && unisonCopyGain > 0.0;
+    const bool unisonSounds = current.unison > 0.001f && unisonShares.copyGain > 0.0;
 
     double sum = 0.0;
     for (int k = 0; k < kNumOscillators; ++k)
     {
         auto& osc = oscillators[k];
         const double* phase = phasesOf (k);
-        auto& detune = planDetune[k];
-        if (current.fat[k] != detune.fat || u != detune.unison)
-        {
-            detune.fat = current.fat[k];
-            detune.unison = u;
-            detune.octaves = (kPlanFatCents * detune.fat + kPlanUnisonCents * u) / 1200.0;
-            detune.ratio = std::exp2 (detune.octaves);
-        }
-        const double planRatio = current.pitchRatio[k] * detune.ratio;
         const float mix = current.mix[k];
-        osc.readState.prepare (osc.tableIndex, current.position[k], sampleRate,
-                               osc.angleDelta * driftFactors[k] * planRatio * (1.0 / kTwoPi), mix > 0.0f,
+        osc.readState.prepare (osc.tableIndex, current.position[k], sampleRate, planFrequency (k), mix > 0.0f,
                                [this, k] { return frequencyOctaves (k); });
 
         if (mix <= 0.0f)
@@ -771,9 +798,7 @@ double SynthVoice::generateOscillator()
         // Every copy this sample hears, read in one pass: the main phase, the Fat pairs that
         // sound, then the two unison copies.
         const auto& gains = current.fat[k] == fatGainCache[k].madeFor ? fatGainCache[k] : fatGains (k);
-        const int fatCopies = 2 * gains.pairs;
-
-        const int firstUnison = 1 + fatCopies;
+        const int firstUnison = 1 + 2 * gains.pairs;
         double values[kMaxCopies];
         const bool mainAlone = firstUnison == 1 && ! unisonSounds;
         WavetableFrameReads loneFrames;
@@ -804,24 +829,113 @@ double SynthVoice::generateOscillator()
             }
             readCopies (k, angles, values, count);
         }
-
-        // The Fat copies' share does not depend on the main angle.
-        const double mainGain = gains.mainGain;
-        double fatPart = 0.0;
-        for (int i = 0; i < gains.pairs; ++i)
-            fatPart += gains.pairGain[i] * mainGain * (values[1 + 2 * i] + values[2 + 2 * i]);
-
-        double out = mainGain * values[0] + fatPart;
-        if (unisonSpreads)
-        {
-            out *= unisonNorm;
-            // Each unison copy replaces the main phase only: it carries the Fat copies too.
-            if (unisonSounds)
-                out += unisonCopyGain * (mainGain * (values[firstUnison] + values[firstUnison + 1]) + 2.0 * fatPart);
-        }
-        sum += mix * out;
+        sum += mix * mixCopies (values, gains, firstUnison);
     }
     return sum;
+}
+
+//==============================================================================
+bool SynthVoice::oscillatorsHoldSteady()
+{
+    // Asked after this sample's modulation, phase randomising and drift: whatever could move the
+    // oscillators on a later sample of this block is still or off.
+    constexpr uint64_t kPhaseRandomTarget = ModulationMatrix::targetBits (26, 26);
+    if (! steadyRunsEnabled.load (std::memory_order_relaxed) || glideRemaining > 0 || current.drift > 0.01f
+        || sampleSettingsStale || modulationSources.mayModulate (kSampleSettingTargets | kPhaseRandomTarget)
+        || appliedPhaseRandom != clamp01 (phaseRandom + modulation.phaseRandom))
+        return false;
+
+    // advancePhases would find the copies made for these amounts, with no jitter to draw.
+    const auto& madeFor = copiesMadeFor;
+    if (madeFor.numJittering > 0 || current.unison != madeFor.unison)
+        return false;
+    for (int k = 0; k < kNumOscillators; ++k)
+    {
+        const auto& osc = oscillators[k];
+        if (current.fat[k] != madeFor.fat[k] || osc.angleDelta != osc.nextAngleDelta)
+            return false;
+        if (! osc.readState.holdsAt (osc.tableIndex, current.position[k], sampleRate, planFrequency (k),
+                                     current.mix[k] > 0.0f))
+            return false;
+    }
+    return true;
+}
+
+void SynthVoice::renderSteadyRun (int length)
+{
+    jassert (length > 0 && length <= kSteadyRunLength);
+
+    // The steps advancePhases would take on every sample of the run, and the phases each sample
+    // reads.
+    double mainSteps[kNumOscillators], copySteps[kNumOscillators];
+    for (int k = 0; k < kNumOscillators; ++k)
+    {
+        const auto& osc = oscillators[k];
+        mainSteps[k] = osc.angleDelta * driftFactors[k] * current.pitchRatio[k];
+        copySteps[k] = osc.nextAngleDelta * driftFactors[k] * current.pitchRatio[k];
+    }
+    alignas (64) double history[kSteadyRunLength][kNumPhases];
+    phasestepping::stepOscillatorsOver (length, &history[0][0], phases, phaseRatios, mainSteps, copySteps,
+                                        kNumOscillators, copiesMadeFor.fatStandsStill);
+
+    std::fill (steadyRun, steadyRun + length, 0.0);
+    const bool unisonSounds = current.unison > 0.001f && unisonShares.copyGain > 0.0;
+    for (int k = 0; k < kNumOscillators; ++k)
+    {
+        const float mix = current.mix[k];
+        if (mix <= 0.0f)
+            continue;
+        const auto& gains = current.fat[k] == fatGainCache[k].madeFor ? fatGainCache[k] : fatGains (k);
+        const int firstUnison = 1 + 2 * gains.pairs;
+        const int count = firstUnison + (unisonSounds ? 2 : 0);
+
+        // The copies of every sample, one sample after another, in the order generateOscillator
+        // reads them.
+        double angles[kSteadyRunLength * kMaxCopies];
+        double values[kSteadyRunLength * kMaxCopies];
+        for (int n = 0; n < length; ++n)
+        {
+            const double* phase = history[n] + k * kPhaseSlots;
+            double* a = angles + n * count;
+            std::copy (phase + kMainSlot, phase + kMainSlot + firstUnison, a);
+            if (unisonSounds)
+            {
+                a[firstUnison] = phase[kUnisonSlot];
+                a[firstUnison + 1] = phase[kUnisonSlot + 1];
+            }
+        }
+
+        // One family alone reads every copy of the run in one pass; each read stands alone, so
+        // the values are those of reading sample by sample.
+        const auto& readState = oscillators[k].readState;
+        WavetableFrameReads frames;
+        WavetablePulseReads pulse;
+        const int total = length * count;
+        if (readState.loneFrameReads (frames))
+        {
+            std::fill (values, values + total, 0.0);
+            frames.add (angles, values, total);
+        }
+        else if (readState.lonePulseReads (pulse))
+        {
+            std::fill (values, values + total, 0.0);
+            pulse.add (angles, values, total);
+        }
+        else
+        {
+            for (int n = 0; n < length; ++n)
+            {
+                double sampleValues[kMaxCopies];
+                readCopies (k, angles + n * count, sampleValues, count);
+                std::copy (sampleValues, sampleValues + count, values + n * count);
+            }
+        }
+
+        for (int n = 0; n < length; ++n)
+            steadyRun[n] += mix * mixCopies (values + n * count, gains, firstUnison);
+    }
+    steadyRunNext = 0;
+    steadyRunLength = length;
 }
 
 void SynthVoice::advancePhases()

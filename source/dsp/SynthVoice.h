@@ -12,6 +12,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -120,6 +121,11 @@ public:
     // The three oscillators mixed, for the current sample's effective settings.
     double generateOscillator();
 
+    // Whether the render loop may work the oscillators out a run of samples ahead while nothing
+    // but their phases moves. Both ways give the same bits; tests and the benchmark switch it off
+    // to compare them.
+    static inline std::atomic<bool> steadyRunsEnabled { true };
+
     // The factor by which a voice's modulation sums move an oscillator's pitch, with every sum
     // kept inside its setting's range (octave -2..2, coarse -24..24, fine -100..100 cents).
     static double pitchModulationRatio (int octave, int coarse, float fine,
@@ -217,7 +223,7 @@ private:
     static constexpr int kMaxSineAngles = ModulationMatrix::kNumLfos;
     int beginModulation (int sampleIndex, double* sineAngles); // returns how many angles it wrote
     void finishModulation (const double* sines);
-    double renderSourceSample();
+    double renderSourceSample (int samplesLeft); // samplesLeft in this block, this sample's included
     void finishSample (double signal, float* const* channels, int numChannels, int sampleIndex);
     void endBlock (int startSample, int numSamples);
 
@@ -229,6 +235,8 @@ private:
     static constexpr int kMaxCopies = 1 + kNumFatCopies + 2; // main, Fat, unison
     void readCopies (int k, const double* angles, double (&values)[kMaxCopies], int count) const;
     const FatGains& fatGains (int k); // remakes the oscillator's cached gains for its Fat amount
+    double planFrequency (int k); // cycles per sample that oscillator k's read plan is made for
+    double mixCopies (const double* values, const FatGains& gains, int firstUnison) const;
     double generateNoise (float envelopeValue);
     void modulateEnvelope (VoiceEnvelope& envelope, float attackSum, float decaySum, float sustainSum, float releaseSum);
     void modulateNoiseEnvelope();
@@ -386,6 +394,17 @@ private:
 
     // fatGains only change with the Fat setting: kept for the value they were made for.
     FatGains fatGainCache[kNumOscillators];
+
+    // A run of samples in which nothing moves the oscillators but their phases: their sums are
+    // worked out for the whole run when it starts, which spares every sample of it the checks
+    // and calls of generateOscillator and advancePhases, and the samples take them in turn. A run
+    // ends within its block.
+    static constexpr int kSteadyRunLength = 64;
+    static constexpr int kShortestSteadyRun = 8;
+    bool oscillatorsHoldSteady();
+    void renderSteadyRun (int length);
+    double steadyRun[kSteadyRunLength] {};
+    int steadyRunNext = 0, steadyRunLength = 0;
     float noiseHighpassFor = -1.0f;
     double noiseHighpassCoefficient = 0.0;
 };

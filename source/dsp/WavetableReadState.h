@@ -52,6 +52,14 @@ public:
                      [&octaves, this] { return octaves() + levelOffset; });
     }
 
+    // Whether prepare with these inputs would change nothing, on this sample and on every later
+    // one asked with the same.
+    bool holdsAt (int tableIndex, float position, double sampleRate, double normFreq, bool readsFollow) const noexcept
+    {
+        return holdsApartFromPitch (tableIndex, position, sampleRate, readsFollow)
+            && (normFreq == plannedFrequency || ! steadyReadsFollow || weights[0] == 1.0);
+    }
+
 private:
     template <typename T>
     static bool sameBits (T a, T b) noexcept

@@ -101,6 +101,52 @@ TEST (PhaseStepping, EveryCodeStepsPhasesAsOnePhaseAtATime)
     }
 }
 
+TEST (PhaseStepping, ARunOfStepsKeepsEveryPhaseBeforeItsStep)
+{
+    // A run gives the phases that sample-by-sample stepping reads before each step, and leaves the
+    // phases where that stepping would; runs of one sample and ones that wrap several times.
+    for (const auto& c : kStepCases)
+    {
+        for (const int length : { 1, 7, 64 })
+        {
+            alignas (64) double start[kSlots], ratios[kSlots];
+            for (int j = 0; j < kSlots; ++j)
+            {
+                const double t = j / (double) (kSlots - 1);
+                start[j] = c.phaseFrom + t * (c.phaseTo - c.phaseFrom);
+                ratios[j] = j % kSlotsPerOscillator == phasestepping::kMainSlot ? 1.0
+                                                                                 : c.ratioFrom + t * (c.ratioTo - c.ratioFrom);
+            }
+            const double mainSteps[kOscillators] = { c.mainStep, 1.01 * c.mainStep, 1.02 * c.mainStep };
+            const double copySteps[kOscillators] = { c.copyStep, 1.01 * c.copyStep, 1.02 * c.copyStep };
+
+            std::vector<double> expected;
+            alignas (64) double reference[kSlots];
+            std::memcpy (reference, start, sizeof (reference));
+            for (int n = 0; n < length; ++n)
+            {
+                expected.insert (expected.end(), reference, reference + kSlots);
+                phasestepping::stepOscillatorsWith (Code::baseline, reference, ratios, mainSteps, copySteps,
+                                                    kOscillators, c.fatStandsStill);
+            }
+
+            for (const Code code : codesHere())
+            {
+                alignas (64) double phases[kSlots];
+                std::memcpy (phases, start, sizeof (phases));
+                std::vector<double> history ((std::size_t) (length * kSlots), -1.0);
+                phasestepping::stepOscillatorsOverWith (code, length, history.data(), phases, ratios, mainSteps,
+                                                        copySteps, kOscillators, c.fatStandsStill);
+                for (std::size_t j = 0; j < history.size(); ++j)
+                    ASSERT_EQ (bitsOf (history[j]), bitsOf (expected[j]))
+                        << c.name << ", run of " << length << ", code " << static_cast<int> (code) << ", value " << j;
+                for (int j = 0; j < kSlots; ++j)
+                    ASSERT_EQ (bitsOf (phases[j]), bitsOf (reference[j])) << c.name << ", run of " << length;
+            }
+        }
+    }
+}
+
 TEST (PhaseStepping, EveryCodeDriftsAsOneOscillatorAtATime)
 {
     // A slow drift over several of its cycles, and steps that wrap at once or run backwards; steady
