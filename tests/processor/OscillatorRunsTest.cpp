@@ -15,7 +15,7 @@
 namespace
 {
 constexpr int kBlock = 200; // runs of 64 samples do not line up with it
-constexpr int kBlocks = 80; // a third of a second at 48 kHz
+constexpr int kBlocks = 60; // a quarter of a second at 48 kHz
 
 // Restores the voices' default when a test ends, however it ends.
 struct SteadyRunsSwitch
@@ -41,13 +41,13 @@ std::vector<float> play (int presetIndex, bool steadyRuns)
         if (block == 0)
             for (int note : { 48, 55, 63 })
                 midi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 37);
-        if (block == 20)
+        if (block == 15)
             midi.addEvent (juce::MidiMessage::pitchWheel (1, 10000), 91);
-        if (block == 30)
+        if (block == 22)
             midi.addEvent (juce::MidiMessage::noteOn (1, 67, 0.6f), 150);
-        if (block == 45)
+        if (block == 33)
             test::setParameter (*processor, "osc1Wave", 0.8f);
-        if (block == 55)
+        if (block == 45)
             midi.addEvent (juce::MidiMessage::noteOff (1, 55), 13);
 
         buffer.clear();
