@@ -108,7 +108,10 @@ template <typename V>
     const int rowLength = numOscillators * kSlotsPerOscillator;
     for (int n = 0; n < numSamples; ++n)
     {
-        std::memcpy (history + n * rowLength, phases, sizeof (double) * (std::size_t) rowLength);
+        // An oscillator's slots at a time: a size known here copies in a few moves.
+        for (int k = 0; k < numOscillators; ++k)
+            std::memcpy (history + n * rowLength + k * kSlotsPerOscillator, phases + k * kSlotsPerOscillator,
+                         sizeof (double) * kSlotsPerOscillator);
         stepAll<V> (phases, ratios, mainSteps, copySteps, numOscillators, fatStandsStill);
     }
 }

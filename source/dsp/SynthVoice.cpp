@@ -52,6 +52,12 @@ constexpr uint64_t kOscillatorShapeTargets[3] = { kOscillatorTargets[0] & ~kOsci
                                                   kOscillatorTargets[2] & ~kOscillatorPitchTargets[2] };
 constexpr uint64_t kDriftTarget = ModulationMatrix::targetBits (25, 25);
 constexpr uint64_t kUnisonTarget = ModulationMatrix::targetBits (27, 27);
+// The targets that move the steps of the phases: every oscillator's pitch and Fat amount, drift,
+// phase randomising and unison.
+constexpr uint64_t kPhaseStepTargets = kOscillatorPitchTargets[0] | kOscillatorPitchTargets[1]
+                                     | kOscillatorPitchTargets[2] | ModulationMatrix::targetBits (4, 4)
+                                     | ModulationMatrix::targetBits (9, 9) | ModulationMatrix::targetBits (14, 14)
+                                     | ModulationMatrix::targetBits (25, 27);
 constexpr uint64_t kSampleSettingTargets = kOscillatorTargets[0] | kOscillatorTargets[1] | kOscillatorTargets[2]
                                          | kDriftTarget | kUnisonTarget;
 
@@ -510,10 +516,14 @@ double SynthVoice::renderSourceSample (int samplesLeft)
     modulateNoiseEnvelope();
     const float noiseLevel = noiseEnvelope.getNextSample();
 
-    // While nothing but the phases moves, the oscillators are worked out a run of samples ahead.
-    if (steadyRunNext == steadyRunLength && samplesLeft >= kShortestSteadyRun && oscillatorsHoldSteady())
-        renderSteadyRun (std::min (samplesLeft, kSteadyRunLength));
-    double signal = steadyRunNext < steadyRunLength ? steadyRun[steadyRunNext++] : generateOscillator();
+    // While the steps of the phases hold, the oscillators whose reads hold too are worked out a
+    // run of samples ahead.
+    if (runNext == runLength && runRetryIn > 0)
+        --runRetryIn;
+    else if (runNext == runLength && samplesLeft >= kShortestSteadyRun && phaseStepsHold()
+             && ! beginSteadyRun (std::min (samplesLeft, kSteadyRunLength)))
+        runRetryIn = kRunRetrySamples; // reads that move rarely settle at once
+    double signal = generateOscillator();
     signal += generateNoise (noiseLevel);
 
     modulateEnvelope (filterEnvelope, modulation.f1Attack, modulation.f1Decay, modulation.f1Sustain, modulation.f1Release);
@@ -555,11 +565,17 @@ void SynthVoice::finishSample (double signal, float* const* channels, int numCha
     for (int ch = 0; ch < numChannels; ++ch)
         channels[ch][sampleIndex] += out;
 
-    // A steady run has stepped its phases already.
-    if (steadyRunLength == 0)
+    // A run has stepped the phases of what it worked out ahead already.
+    if (runLength == 0)
+    {
         advancePhases();
-    else if (steadyRunNext == steadyRunLength)
-        steadyRunNext = steadyRunLength = 0;
+    }
+    else
+    {
+        stepRunReads();
+        if (runNext == runLength)
+            runNext = runLength = 0;
+    }
     advanceLfos();
 }
 
@@ -762,7 +778,8 @@ double SynthVoice::planFrequency (int k)
 
 // The Fat copies' share does not depend on the main angle; each unison copy replaces the main
 // phase only, so it carries the Fat copies too.
-double SynthVoice::mixCopies (const double* values, const FatGains& gains, int firstUnison) const
+[[gnu::always_inline]] inline double SynthVoice::mixCopies (const double* values, const FatGains& gains,
+                                                            int firstUnison) const
 {
     const double mainGain = gains.mainGain;
     double fatPart = 0.0;
@@ -779,69 +796,86 @@ double SynthVoice::mixCopies (const double* values, const FatGains& gains, int f
     return out;
 }
 
+bool SynthVoice::oscillatorShare (int k, const double* phase, double& share)
+{
+    auto& osc = oscillators[k];
+    const float mix = current.mix[k];
+    osc.readState.prepare (osc.tableIndex, current.position[k], sampleRate, planFrequency (k), mix > 0.0f,
+                           [this, k] { return frequencyOctaves (k); });
+    if (mix <= 0.0f)
+        return false;
+
+    // Every copy this sample hears, read in one pass: the main phase, the Fat pairs that sound,
+    // then the two unison copies.
+    const bool unisonSounds = current.unison > 0.001f && unisonShares.copyGain > 0.0;
+    const auto& gains = current.fat[k] == fatGainCache[k].madeFor ? fatGainCache[k] : fatGains (k);
+    const int firstUnison = 1 + 2 * gains.pairs;
+    double values[kMaxCopies];
+    const bool mainAlone = firstUnison == 1 && ! unisonSounds;
+    WavetableFrameReads loneFrames;
+    WavetablePulseReads lonePulse;
+    // The main phase alone, of one stored family or of Pulse: its read needs no list of angles.
+    if (mainAlone && osc.readState.loneFrameReads (loneFrames))
+    {
+        values[0] = loneFrames.readAt (phase[kMainSlot]);
+    }
+    else if (mainAlone && osc.readState.lonePulseReads (lonePulse))
+    {
+        values[0] = lonePulse.readAt (phase[kMainSlot]);
+    }
+    else
+    {
+        // The main phase and the Fat copies that sound lie in order in the phase array. The
+        // unison copies join them in a list of their own, after the Fat copies that sound (all
+        // eight Fat phases: a fixed size copies in a few moves).
+        const double* angles = phase + kMainSlot;
+        double gathered[kMaxCopies];
+        int count = firstUnison;
+        if (unisonSounds)
+        {
+            std::copy (angles, angles + 1 + kNumFatCopies, gathered);
+            gathered[count++] = phase[kUnisonSlot];
+            gathered[count++] = phase[kUnisonSlot + 1];
+            angles = gathered;
+        }
+        readCopies (k, angles, values, count);
+    }
+    share = mix * mixCopies (values, gains, firstUnison);
+    return true;
+}
+
 double SynthVoice::generateOscillator()
 {
-    const bool unisonSounds = current.unison > 0.001f && unisonShares.copyGain > 0.0;
+    // In a run, the oscillators worked out ahead take their shares from it.
+    const bool inRun = runNext < runLength;
+    const unsigned ahead = inRun ? runAhead : 0u;
+    const int n = runNext;
+    runNext += inRun ? 1 : 0;
 
     double sum = 0.0;
     for (int k = 0; k < kNumOscillators; ++k)
     {
-        auto& osc = oscillators[k];
-        const double* phase = phasesOf (k);
-        const float mix = current.mix[k];
-        osc.readState.prepare (osc.tableIndex, current.position[k], sampleRate, planFrequency (k), mix > 0.0f,
-                               [this, k] { return frequencyOctaves (k); });
-
-        if (mix <= 0.0f)
-            continue;
-
-        // Every copy this sample hears, read in one pass: the main phase, the Fat pairs that
-        // sound, then the two unison copies.
-        const auto& gains = current.fat[k] == fatGainCache[k].madeFor ? fatGainCache[k] : fatGains (k);
-        const int firstUnison = 1 + 2 * gains.pairs;
-        double values[kMaxCopies];
-        const bool mainAlone = firstUnison == 1 && ! unisonSounds;
-        WavetableFrameReads loneFrames;
-        WavetablePulseReads lonePulse;
-        // The main phase alone, of one stored family or of Pulse: its read needs no list of angles.
-        if (mainAlone && osc.readState.loneFrameReads (loneFrames))
+        double share;
+        if ((ahead >> k) & 1u)
         {
-            values[0] = loneFrames.readAt (phase[kMainSlot]);
+            if (current.mix[k] > 0.0f)
+                sum += runShares[k][n];
         }
-        else if (mainAlone && osc.readState.lonePulseReads (lonePulse))
+        else if (oscillatorShare (k, phasesOf (k), share))
         {
-            values[0] = lonePulse.readAt (phase[kMainSlot]);
+            sum += share;
         }
-        else
-        {
-            // The main phase and the Fat copies that sound lie in order in the phase array. The
-            // unison copies join them in a list of their own, after the Fat copies that sound
-            // (all eight Fat phases: a fixed size copies in a few moves).
-            const double* angles = phase + kMainSlot;
-            double gathered[kMaxCopies];
-            int count = firstUnison;
-            if (unisonSounds)
-            {
-                std::copy (angles, angles + 1 + kNumFatCopies, gathered);
-                gathered[count++] = phase[kUnisonSlot];
-                gathered[count++] = phase[kUnisonSlot + 1];
-                angles = gathered;
-            }
-            readCopies (k, angles, values, count);
-        }
-        sum += mix * mixCopies (values, gains, firstUnison);
     }
     return sum;
 }
 
 //==============================================================================
-bool SynthVoice::oscillatorsHoldSteady()
+bool SynthVoice::phaseStepsHold() const
 {
     // Asked after this sample's modulation, phase randomising and drift: whatever could move the
-    // oscillators on a later sample of this block is still or off.
-    constexpr uint64_t kPhaseRandomTarget = ModulationMatrix::targetBits (26, 26);
+    // steps of the phases on a later sample of this block is still or off.
     if (! steadyRunsEnabled.load (std::memory_order_relaxed) || glideRemaining > 0 || current.drift > 0.01f
-        || sampleSettingsStale || modulationSources.mayModulate (kSampleSettingTargets | kPhaseRandomTarget)
+        || sampleSettingsStale || modulationSources.mayModulate (kPhaseStepTargets)
         || appliedPhaseRandom != clamp01 (phaseRandom + modulation.phaseRandom))
         return false;
 
@@ -854,50 +888,79 @@ bool SynthVoice::oscillatorsHoldSteady()
         const auto& osc = oscillators[k];
         if (current.fat[k] != madeFor.fat[k] || osc.angleDelta != osc.nextAngleDelta)
             return false;
-        if (! osc.readState.holdsAt (osc.tableIndex, current.position[k], sampleRate, planFrequency (k),
-                                     current.mix[k] > 0.0f))
-            return false;
     }
     return true;
 }
 
-void SynthVoice::renderSteadyRun (int length)
+bool SynthVoice::readsHold (int k)
+{
+    const auto& osc = oscillators[k];
+    return ! modulationSources.mayModulate (kOscillatorShapeTargets[k])
+        && osc.readState.holdsAt (osc.tableIndex, current.position[k], sampleRate, planFrequency (k),
+                                  current.mix[k] > 0.0f);
+}
+
+// Once a run, and out of the render loop's code, which stays smaller for it.
+[[gnu::noinline]] bool SynthVoice::beginSteadyRun (int length)
 {
     jassert (length > 0 && length <= kSteadyRunLength);
 
-    // The steps advancePhases would take on every sample of the run, and the phases each sample
-    // reads.
-    double mainSteps[kNumOscillators], copySteps[kNumOscillators];
+    // The oscillators whose reads move are read sample by sample; they take one stretch of
+    // neighbours, so that one call steps them on each sample. The others are worked out ahead.
+    int first = kNumOscillators, last = -1;
+    bool anyHeardAhead = false;
+    for (int k = 0; k < kNumOscillators; ++k)
+    {
+        if (! readsHold (k))
+            first = std::min (first, k), last = k;
+        else
+            anyHeardAhead = anyHeardAhead || current.mix[k] > 0.0f;
+    }
+    if (! anyHeardAhead)
+        return false;
+    runFirstRead = last < 0 ? 0 : first;
+    runReadCount = last < 0 ? 0 : last - first + 1;
+    runAhead = ((1u << kNumOscillators) - 1u) & ~(((1u << runReadCount) - 1u) << runFirstRead);
+
+    // The steps advancePhases would take on every sample of the run.
     for (int k = 0; k < kNumOscillators; ++k)
     {
         const auto& osc = oscillators[k];
-        mainSteps[k] = osc.angleDelta * driftFactors[k] * current.pitchRatio[k];
-        copySteps[k] = osc.nextAngleDelta * driftFactors[k] * current.pitchRatio[k];
+        runMainSteps[k] = osc.angleDelta * driftFactors[k] * current.pitchRatio[k];
+        runCopySteps[k] = osc.nextAngleDelta * driftFactors[k] * current.pitchRatio[k];
     }
-    alignas (64) double history[kSteadyRunLength][kNumPhases];
-    phasestepping::stepOscillatorsOver (length, &history[0][0], phases, phaseRatios, mainSteps, copySteps,
-                                        kNumOscillators, copiesMadeFor.fatStandsStill);
 
-    std::fill (steadyRun, steadyRun + length, 0.0);
+    // The phases of every sample of the run; those of the oscillators read sample by sample are
+    // put back, to be stepped with their reads.
+    alignas (64) double history[kSteadyRunLength + 1][kNumPhases];
+    double* readPhases = phases + runFirstRead * kPhaseSlots;
+    double kept[kNumPhases];
+    std::copy (readPhases, readPhases + runReadCount * kPhaseSlots, kept);
+    phasestepping::stepOscillatorsOver (length, &history[0][0], phases, phaseRatios, runMainSteps, runCopySteps,
+                                        kNumOscillators, copiesMadeFor.fatStandsStill);
+    std::copy (kept, kept + runReadCount * kPhaseSlots, readPhases);
+
     const bool unisonSounds = current.unison > 0.001f && unisonShares.copyGain > 0.0;
     for (int k = 0; k < kNumOscillators; ++k)
     {
         const float mix = current.mix[k];
-        if (mix <= 0.0f)
+        if (((runAhead >> k) & 1u) == 0 || mix <= 0.0f)
             continue;
         const auto& gains = current.fat[k] == fatGainCache[k].madeFor ? fatGainCache[k] : fatGains (k);
         const int firstUnison = 1 + 2 * gains.pairs;
         const int count = firstUnison + (unisonSounds ? 2 : 0);
 
-        // The copies of every sample, one sample after another, in the order generateOscillator
+        // The copies of every sample, one sample after another, in the order oscillatorShare
         // reads them.
-        double angles[kSteadyRunLength * kMaxCopies];
+        double angles[kSteadyRunLength * kMaxCopies + kNumFatCopies];
         double values[kSteadyRunLength * kMaxCopies];
         for (int n = 0; n < length; ++n)
         {
+            // All of the main and Fat phases: a fixed size copies in a few moves, and the next
+            // sample's copies overwrite what lies beyond this one's.
             const double* phase = history[n] + k * kPhaseSlots;
             double* a = angles + n * count;
-            std::copy (phase + kMainSlot, phase + kMainSlot + firstUnison, a);
+            std::copy (phase + kMainSlot, phase + kMainSlot + 1 + kNumFatCopies, a);
             if (unisonSounds)
             {
                 a[firstUnison] = phase[kUnisonSlot];
@@ -932,10 +995,21 @@ void SynthVoice::renderSteadyRun (int length)
         }
 
         for (int n = 0; n < length; ++n)
-            steadyRun[n] += mix * mixCopies (values + n * count, gains, firstUnison);
+            runShares[k][n] = mix * mixCopies (values + n * count, gains, firstUnison);
     }
-    steadyRunNext = 0;
-    steadyRunLength = length;
+    runNext = 0;
+    runLength = length;
+    return true;
+}
+
+void SynthVoice::stepRunReads()
+{
+    if (runReadCount == 0)
+        return;
+    const int offset = runFirstRead * kPhaseSlots;
+    phasestepping::stepOscillators (phases + offset, phaseRatios + offset, runMainSteps + runFirstRead,
+                                    runCopySteps + runFirstRead, runReadCount,
+                                    copiesMadeFor.fatStandsStill >> runFirstRead);
 }
 
 void SynthVoice::advancePhases()

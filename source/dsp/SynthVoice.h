@@ -395,16 +395,29 @@ private:
     // fatGains only change with the Fat setting: kept for the value they were made for.
     FatGains fatGainCache[kNumOscillators];
 
-    // A run of samples in which nothing moves the oscillators but their phases: their sums are
-    // worked out for the whole run when it starts, which spares every sample of it the checks
-    // and calls of generateOscillator and advancePhases, and the samples take them in turn. A run
-    // ends within its block.
+    // Oscillator k's share of this sample, read at the given phases of its slots; false when it
+    // is not heard.
+    bool oscillatorShare (int k, const double* phase, double& share);
+
+    // A run of samples in which the steps of the phases hold. The oscillators whose reads hold as
+    // well are worked out for the whole run when it starts: their phases in one pass, then all
+    // their reads together, which spares every sample the checks and calls of reading and
+    // stepping them. The others (one stretch of neighbours) are read and stepped on each sample.
+    // A run ends within its block.
     static constexpr int kSteadyRunLength = 64;
     static constexpr int kShortestSteadyRun = 8;
-    bool oscillatorsHoldSteady();
-    void renderSteadyRun (int length);
-    double steadyRun[kSteadyRunLength] {};
-    int steadyRunNext = 0, steadyRunLength = 0;
+    bool phaseStepsHold() const;
+    bool readsHold (int k);
+    bool beginSteadyRun (int length); // false when every oscillator's reads move
+    void stepRunReads();
+    double runShares[kNumOscillators][kSteadyRunLength] {};
+    double runMainSteps[kNumOscillators] {}, runCopySteps[kNumOscillators] {};
+    int runFirstRead = 0, runReadCount = 0; // the oscillators read sample by sample
+    unsigned runAhead = 0;                  // bit k: oscillator k is worked out ahead
+    int runNext = 0, runLength = 0;
+    // After a run was declined for reads that move, the next try waits this many samples.
+    static constexpr int kRunRetrySamples = 32;
+    int runRetryIn = 0;
     float noiseHighpassFor = -1.0f;
     double noiseHighpassCoefficient = 0.0;
 };
