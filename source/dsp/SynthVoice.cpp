@@ -473,6 +473,10 @@ bool SynthVoice::beginBlock()
         }
     }
     prepareFilterSectionSettings();
+    // Modulation routes, glide and drift settings only change between blocks: a voice that one of
+    // them keeps from runs skips asking on every sample.
+    runsPossible = steadyRunsEnabled.load (std::memory_order_relaxed) && glideRemaining == 0 && drift <= 0.01f
+                && ! modulationSources.mayModulate (kPhaseStepTargets);
     return true;
 }
 
@@ -518,11 +522,14 @@ double SynthVoice::renderSourceSample (int samplesLeft)
 
     // While the steps of the phases hold, the oscillators whose reads hold too are worked out a
     // run of samples ahead.
-    if (runNext == runLength && runRetryIn > 0)
-        --runRetryIn;
-    else if (runNext == runLength && samplesLeft >= kShortestSteadyRun && phaseStepsHold()
-             && ! beginSteadyRun (std::min (samplesLeft, kSteadyRunLength)))
-        runRetryIn = kRunRetrySamples; // reads that move rarely settle at once
+    if (runsPossible && runNext == runLength)
+    {
+        if (runRetryIn > 0)
+            --runRetryIn;
+        else if (samplesLeft >= kShortestSteadyRun && phaseStepsHold()
+                 && ! beginSteadyRun (std::min (samplesLeft, kSteadyRunLength)))
+            runRetryIn = kRunRetrySamples; // reads that move rarely settle at once
+    }
     double signal = generateOscillator();
     signal += generateNoise (noiseLevel);
 
@@ -874,7 +881,7 @@ bool SynthVoice::phaseStepsHold() const
 {
     // Asked after this sample's modulation, phase randomising and drift: whatever could move the
     // steps of the phases on a later sample of this block is still or off.
-    if (! steadyRunsEnabled.load (std::memory_order_relaxed) || glideRemaining > 0 || current.drift > 0.01f
+    if (glideRemaining > 0 || current.drift > 0.01f
         || sampleSettingsStale || modulationSources.mayModulate (kPhaseStepTargets)
         || appliedPhaseRandom != clamp01 (phaseRandom + modulation.phaseRandom))
         return false;
@@ -932,7 +939,7 @@ bool SynthVoice::readsHold (int k)
 
     // The phases of every sample of the run; those of the oscillators read sample by sample are
     // put back, to be stepped with their reads.
-    alignas (64) double history[kSteadyRunLength + 1][kNumPhases];
+    alignas (64) double history[kSteadyRunLength][kNumPhases];
     double* readPhases = phases + runFirstRead * kPhaseSlots;
     double kept[kNumPhases];
     std::copy (readPhases, readPhases + runReadCount * kPhaseSlots, kept);

@@ -408,9 +408,8 @@ private:
     static constexpr int kShortestSteadyRun = 8;
     bool phaseStepsHold() const;
     bool readsHold (int k);
-    bool beginSteadyRun (int length); // false when every oscillator's reads move
+    bool beginSteadyRun (int length); // false when no oscillator heard could be worked out ahead
     void stepRunReads();
-    double runShares[kNumOscillators][kSteadyRunLength] {};
     double runMainSteps[kNumOscillators] {}, runCopySteps[kNumOscillators] {};
     int runFirstRead = 0, runReadCount = 0; // the oscillators read sample by sample
     unsigned runAhead = 0;                  // bit k: oscillator k is worked out ahead
@@ -418,6 +417,12 @@ private:
     // After a run was declined for reads that move, the next try waits this many samples.
     static constexpr int kRunRetrySamples = 32;
     int runRetryIn = 0;
+    bool runsPossible = false; // this block, as far as its settings and routes tell
+
     float noiseHighpassFor = -1.0f;
     double noiseHighpassCoefficient = 0.0;
+
+    // Each oscillator's shares of the samples of a run, as far as worked out ahead; last, so that
+    // the fields every sample touches stay together.
+    double runShares[kNumOscillators][kSteadyRunLength] {};
 };
