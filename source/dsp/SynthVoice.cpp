@@ -814,7 +814,7 @@ bool SynthVoice::oscillatorShare (int k, const double* phase, double& share)
 
     // Every copy this sample hears, read in one pass: the main phase, the Fat pairs that sound,
     // then the two unison copies.
-    const bool unisonSounds = current.unison > 0.001f && unisonShares.copyGain > 0.0;
+    const bool unisonSounds = unisonCopiesSound();
     const auto& gains = current.fat[k] == fatGainCache[k].madeFor ? fatGainCache[k] : fatGains (k);
     const int firstUnison = 1 + 2 * gains.pairs;
     double values[kMaxCopies];
@@ -882,7 +882,7 @@ bool SynthVoice::phaseStepsHold() const
     // Asked after this sample's modulation, phase randomising and drift: whatever could move the
     // steps of the phases on a later sample of this block is still or off.
     if (glideRemaining > 0 || current.drift > 0.01f
-        || sampleSettingsStale || modulationSources.mayModulate (kPhaseStepTargets)
+        || modulationSources.mayModulate (kPhaseStepTargets)
         || appliedPhaseRandom != clamp01 (phaseRandom + modulation.phaseRandom))
         return false;
 
@@ -933,8 +933,8 @@ bool SynthVoice::readsHold (int k)
     for (int k = 0; k < kNumOscillators; ++k)
     {
         const auto& osc = oscillators[k];
-        runMainSteps[k] = osc.angleDelta * driftFactors[k] * current.pitchRatio[k];
-        runCopySteps[k] = osc.nextAngleDelta * driftFactors[k] * current.pitchRatio[k];
+        runMainSteps[k] = phaseStep (k, osc.angleDelta);
+        runCopySteps[k] = phaseStep (k, osc.nextAngleDelta);
     }
 
     // The phases of every sample of the run; those of the oscillators read sample by sample are
@@ -947,7 +947,7 @@ bool SynthVoice::readsHold (int k)
                                         kNumOscillators, copiesMadeFor.fatStandsStill);
     std::copy (kept, kept + runReadCount * kPhaseSlots, readPhases);
 
-    const bool unisonSounds = current.unison > 0.001f && unisonShares.copyGain > 0.0;
+    const bool unisonSounds = unisonCopiesSound();
     for (int k = 0; k < kNumOscillators; ++k)
     {
         const float mix = current.mix[k];
@@ -1027,9 +1027,9 @@ void SynthVoice::advancePhases()
     for (int k = 0; k < kNumOscillators; ++k)
     {
         auto& osc = oscillators[k];
-        mainSteps[k] = osc.angleDelta * driftFactors[k] * current.pitchRatio[k];
+        mainSteps[k] = phaseStep (k, osc.angleDelta);
         osc.angleDelta = osc.nextAngleDelta;
-        copySteps[k] = osc.angleDelta * driftFactors[k] * current.pitchRatio[k];
+        copySteps[k] = phaseStep (k, osc.angleDelta);
     }
 
     // What the copies do depends on the unison and Fat amounts alone; only the jitter is new on

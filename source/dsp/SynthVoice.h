@@ -121,9 +121,8 @@ public:
     // The three oscillators mixed, for the current sample's effective settings.
     double generateOscillator();
 
-    // Whether the render loop may work the oscillators out a run of samples ahead while nothing
-    // but their phases moves. Both ways give the same bits; tests and the benchmark switch it off
-    // to compare them.
+    // Whether the render loop may work the oscillators out a run of samples ahead while the steps
+    // of their phases hold. Both ways give the same bits; tests switch it off to compare them.
     static inline std::atomic<bool> steadyRunsEnabled { true };
 
     // The factor by which a voice's modulation sums move an oscillator's pitch, with every sum
@@ -236,6 +235,12 @@ private:
     void readCopies (int k, const double* angles, double (&values)[kMaxCopies], int count) const;
     const FatGains& fatGains (int k); // remakes the oscillator's cached gains for its Fat amount
     double planFrequency (int k); // cycles per sample that oscillator k's read plan is made for
+    // The step of oscillator k's phases for an angle delta, as advancePhases takes it.
+    double phaseStep (int k, double angleDelta) const noexcept
+    {
+        return angleDelta * driftFactors[k] * current.pitchRatio[k];
+    }
+    bool unisonCopiesSound() const noexcept { return current.unison > 0.001f && unisonShares.copyGain > 0.0; }
     double mixCopies (const double* values, const FatGains& gains, int firstUnison) const;
     double generateNoise (float envelopeValue);
     void modulateEnvelope (VoiceEnvelope& envelope, float attackSum, float decaySum, float sustainSum, float releaseSum);
