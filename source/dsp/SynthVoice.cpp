@@ -817,12 +817,13 @@ bool SynthVoice::oscillatorShare (int k, const double* phase, double& share)
     const bool unisonSounds = unisonCopiesSound();
     const auto& gains = current.fat[k] == fatGainCache[k].madeFor ? fatGainCache[k] : fatGains (k);
     const int firstUnison = 1 + 2 * gains.pairs;
-    double values[kMaxCopies];
+    double values[kMaxCopies + 1];
     const bool mainAlone = firstUnison == 1 && ! unisonSounds;
     WavetableFrameReads loneFrames;
     WavetablePulseReads lonePulse;
+    const bool framesAlone = osc.readState.loneFrameReads (loneFrames);
     // The main phase alone, of one stored family or of Pulse: its read needs no list of angles.
-    if (mainAlone && osc.readState.loneFrameReads (loneFrames))
+    if (mainAlone && framesAlone)
     {
         values[0] = loneFrames.readAt (phase[kMainSlot]);
     }
@@ -845,7 +846,25 @@ bool SynthVoice::oscillatorShare (int k, const double* phase, double& share)
             gathered[count++] = phase[kUnisonSlot + 1];
             angles = gathered;
         }
-        readCopies (k, angles, values, count);
+        if (framesAlone && count == 3)
+        {
+            // The main phase and two unison copies, the common stack: with one read more, whose
+            // value nobody takes, all go through the reads of four at once.
+            const double four[4] = { angles[0], angles[1], angles[2], angles[0] };
+            std::fill (values, values + 4, 0.0);
+            loneFrames.add (four, values, 4);
+        }
+        else if (framesAlone)
+        {
+            std::fill (values, values + count, 0.0);
+            loneFrames.add (angles, values, count);
+        }
+        else
+        {
+            double read[kMaxCopies];
+            readCopies (k, angles, read, count);
+            std::copy (read, read + count, values);
+        }
     }
     share = mix * mixCopies (values, gains, firstUnison);
     return true;

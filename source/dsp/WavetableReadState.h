@@ -30,6 +30,7 @@ public:
         fadeGain = 0.0;
         planValid = false;
         steady = false;
+        settledApartFromPosition = false;
         collectActiveTables();
     }
 
@@ -74,6 +75,9 @@ private:
     {
         if (holdsApartFromPitch (tableIndex, position, sampleRate, readsFollow))
             followPitch (normFreq, levelPosition);
+        else if (settledApartFromPosition && tableIndex == steadyTable && readsFollow == steadyReadsFollow
+                 && sampleRate == lastSampleRate)
+            followPosition (tableIndex, position, normFreq, levelPosition);
         else
             prepareAll (tableIndex, position, sampleRate, normFreq, readsFollow, levelPosition);
     }
@@ -150,8 +154,6 @@ private:
             // those only while it nears the next level. Pulse takes the position into its shape and
             // Sync both, made again without the levels' logarithm and Sync's frequency part only
             // when the frequency moved.
-            const bool positionMoved = planPosition != plannedPosition;
-            const bool frequencyMoved = normFreq != plannedFrequency;
             if (! planValid || pulse != plannedPulse || sync != plannedSync)
             {
                 plan = WavetableBank::plan (planPosition, normFreq, partialLimit, pulse, sync);
@@ -164,29 +166,56 @@ private:
             }
             else
             {
-                if (positionMoved)
-                {
-                    WavetableBank::planFrames (plan, planPosition);
-                    plannedPosition = planPosition;
-                }
-                if (frequencyMoved)
-                    movePlannedFrequency (normFreq, levelPosition);
-                if (pulse && positionMoved)
-                    WavetableBank::planPulse (plan, planPosition);
-                if (sync && frequencyMoved)
-                    WavetableBank::planSyncFrequency (plan, normFreq);
-                if (sync && (positionMoved || frequencyMoved))
-                    WavetableBank::planSync (plan, planPosition);
+                movePlan (planPosition, normFreq, levelPosition);
             }
         }
 
         // Steady once nothing but the pitch is left to move (see holdsApartFromPitch).
         const double nextPosition = smoothedPosition + (position - smoothedPosition) * smoothing;
-        steady = weights[k] == 1.0 && fadeProgress == 1.0 && fadeGain == 1.0 && sameBits (nextPosition, smoothedPosition)
+        const bool settled = weights[k] == 1.0 && fadeProgress == 1.0 && fadeGain == 1.0;
+        steady = settled && sameBits (nextPosition, smoothedPosition)
               && (! readsFollow || weights[0] == 1.0 || (planValid && (float) smoothedPosition == plannedPosition));
+        settledApartFromPosition = settled && readsFollow && weights[0] != 1.0 && planValid;
         steadyTable = tableIndex;
         steadyPosition = position;
         steadyReadsFollow = readsFollow;
+    }
+
+    // prepareAll for a reader whose table has taken over alone and whose fade-in is done, with a
+    // plan that is read: of all its steps only the position's glide and what it and the pitch move
+    // of the plan are left, and the weights, the fade and the plan's families stay as they are.
+    template <typename LevelPosition>
+    void followPosition (int tableIndex, float position, double normFreq, LevelPosition levelPosition) noexcept
+    {
+        smoothedPosition += (position - smoothedPosition) * smoothing;
+        movePlan ((float) smoothedPosition, normFreq, levelPosition);
+
+        // The plan now stands at the smoothed position, so steady depends on the glide alone.
+        const double nextPosition = smoothedPosition + (position - smoothedPosition) * smoothing;
+        steady = sameBits (nextPosition, smoothedPosition);
+        steadyTable = tableIndex;
+        steadyPosition = position;
+    }
+
+    // Moves a valid plan to a position and a frequency, redoing only the parts they change.
+    template <typename LevelPosition>
+    void movePlan (float planPosition, double normFreq, LevelPosition levelPosition) noexcept
+    {
+        const bool positionMoved = planPosition != plannedPosition;
+        const bool frequencyMoved = normFreq != plannedFrequency;
+        if (positionMoved)
+        {
+            WavetableBank::planFrames (plan, planPosition);
+            plannedPosition = planPosition;
+        }
+        if (frequencyMoved)
+            movePlannedFrequency (normFreq, levelPosition);
+        if (plannedPulse && positionMoved)
+            WavetableBank::planPulse (plan, planPosition);
+        if (plannedSync && frequencyMoved)
+            WavetableBank::planSyncFrequency (plan, normFreq);
+        if (plannedSync && (positionMoved || frequencyMoved))
+            WavetableBank::planSync (plan, planPosition);
     }
 
     // The levels of the plan for a frequency it was not made for; they hold while the frequency
@@ -301,6 +330,9 @@ private:
     double levelOffset = 0.0; // log2 (1024 / partialLimit)
     // Whether the last prepare left the reader steady, and what it was asked with then.
     bool steady = false;
+    // Whether the last prepare left the table alone, the fade-in done and a plan read (see
+    // followPosition).
+    bool settledApartFromPosition = false;
     int steadyTable = -1;
     float steadyPosition = 0.0f;
     bool steadyReadsFollow = false;
