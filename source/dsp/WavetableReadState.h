@@ -31,6 +31,7 @@ public:
         planValid = false;
         steady = false;
         settledApartFromPosition = false;
+        loneFramesKnown = false;
         collectActiveTables();
     }
 
@@ -111,6 +112,7 @@ private:
     void prepareAll (int tableIndex, float position, double sampleRate, double normFreq, bool readsFollow,
                      LevelPosition levelPosition) noexcept
     {
+        loneFramesKnown = false;
         if (sampleRate != lastSampleRate)
         {
             lastSampleRate = sampleRate;
@@ -205,8 +207,14 @@ private:
         const bool frequencyMoved = normFreq != plannedFrequency;
         if (positionMoved)
         {
+            const int frame0 = plan.frame0, frame1 = plan.frame1;
             WavetableBank::planFrames (plan, planPosition);
             plannedPosition = planPosition;
+            // Between the same two frames only the blend of the lone reads moves.
+            if (plan.frame0 == frame0 && plan.frame1 == frame1)
+                loneFrames.frameFrac = plan.frameFrac;
+            else
+                loneFramesKnown = false;
         }
         if (frequencyMoved)
             movePlannedFrequency (normFreq, levelPosition);
@@ -228,6 +236,7 @@ private:
         if (! (normFreq > steadyAbove && normFreq < steadyBelow))
         {
             WavetableBank::planLevelsAt (plan, normFreq, levelPosition());
+            loneFramesKnown = false;
             WavetableBank::steadyLevelRange (plan, partialLimit, steadyAbove, steadyBelow);
         }
         steadyRangeKnown = true;
@@ -284,10 +293,15 @@ public:
     // is exactly reads.add. False otherwise, and for an oscillator not heard this sample.
     bool loneFrameReads (WavetableFrameReads& reads) const noexcept
     {
-        if (usesOriginal() || numActive != 1 || ! planValid)
-            return false;
-        const int i = activeTables[0];
-        return bank->frameReads (i - 1, plan, weights[i] * fadeGain, reads);
+        // Kept from one sample to the next until the plan, the weights or the fade change.
+        if (! loneFramesKnown)
+        {
+            loneFramesFound = findLoneFrameReads (loneFrames);
+            loneFramesKnown = true;
+        }
+        if (loneFramesFound)
+            reads = loneFrames;
+        return loneFramesFound;
     }
 
     // The same for the Pulse family sounding alone.
@@ -309,6 +323,14 @@ public:
     double partialLimit = 0.48;
 
 private:
+    bool findLoneFrameReads (WavetableFrameReads& reads) const noexcept
+    {
+        if (usesOriginal() || numActive != 1 || ! planValid)
+            return false;
+        const int i = activeTables[0];
+        return bank->frameReads (i - 1, plan, weights[i] * fadeGain, reads);
+    }
+
     void collectActiveTables() noexcept
     {
         numActive = 0;
@@ -334,6 +356,10 @@ private:
     // followPosition).
     bool settledApartFromPosition = false;
     int steadyTable = -1;
+    // What loneFrameReads found last, while loneFramesKnown.
+    mutable WavetableFrameReads loneFrames {};
+    mutable bool loneFramesKnown = false;
+    mutable bool loneFramesFound = false;
     float steadyPosition = 0.0f;
     bool steadyReadsFollow = false;
 };

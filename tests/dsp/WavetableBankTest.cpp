@@ -305,7 +305,7 @@ TEST (WavetableBank, SyncStaysContinuousThroughTheInstantOfEveryStep)
     }
 }
 
-TEST (WavetableReadState, KeptPlanMatchesAFreshPlanWhilePositionAndPitchMove)
+TEST (WavetableReadState, KeptPlanAndReadsMatchFreshOnesWhilePositionAndPitchMove)
 {
     // The reader renews only the parts of its plan whose inputs moved; every field must stay what
     // a fresh plan gives, for the shapes formed at read time as for the stored ones.
@@ -348,6 +348,22 @@ TEST (WavetableReadState, KeptPlanMatchesAFreshPlanWhilePositionAndPitchMove)
                            && kept.syncRings == fresh.syncRings;
             ASSERT_TRUE (same) << kTableNames[c.table] << ", sample " << i << ", position moves " << c.positionMoves
                                << ", pitch moves " << c.pitchMoves;
+
+            // The reads it keeps for a family sounding alone follow the plan as well.
+            WavetableFrameReads keptReads {}, freshReads {};
+            const bool keptFound = state.loneFrameReads (keptReads);
+            const bool freshFound = WavetableBank::get().frameReads (c.table - 1, fresh,
+                                                                     state.weights[c.table] * state.fadeGain, freshReads);
+            const bool sameReads = keptFound == freshFound
+                                && (! freshFound
+                                    || (keptReads.first == freshReads.first && keptReads.firstThinner == freshReads.firstThinner
+                                        && keptReads.second == freshReads.second
+                                        && keptReads.secondThinner == freshReads.secondThinner
+                                        && keptReads.levelMix == freshReads.levelMix
+                                        && keptReads.frameFrac == freshReads.frameFrac && keptReads.gain == freshReads.gain
+                                        && keptReads.weight == freshReads.weight));
+            ASSERT_TRUE (sameReads) << kTableNames[c.table] << ", sample " << i << ", position moves "
+                                    << c.positionMoves << ", pitch moves " << c.pitchMoves;
         }
     }
 }
