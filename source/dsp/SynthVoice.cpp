@@ -819,13 +819,12 @@ bool SynthVoice::oscillatorShare (int k, const double* phase, double& share)
     const int firstUnison = 1 + 2 * gains.pairs;
     double values[kMaxCopies + 1];
     const bool mainAlone = firstUnison == 1 && ! unisonSounds;
-    WavetableFrameReads loneFrames;
     WavetablePulseReads lonePulse;
-    const bool framesAlone = osc.readState.loneFrameReads (loneFrames);
+    const WavetableFrameReads* loneFrames = osc.readState.loneFrameReads();
     // The main phase alone, of one stored family or of Pulse: its read needs no list of angles.
-    if (mainAlone && framesAlone)
+    if (mainAlone && loneFrames != nullptr)
     {
-        values[0] = loneFrames.readAt (phase[kMainSlot]);
+        values[0] = loneFrames->readAt (phase[kMainSlot]);
     }
     else if (mainAlone && osc.readState.lonePulseReads (lonePulse))
     {
@@ -846,18 +845,18 @@ bool SynthVoice::oscillatorShare (int k, const double* phase, double& share)
             gathered[count++] = phase[kUnisonSlot + 1];
             angles = gathered;
         }
-        if (framesAlone && count == 3)
+        if (loneFrames != nullptr && count == 3)
         {
             // The main phase and two unison copies, the common stack: with one read more, whose
             // value nobody takes, all go through the reads of four at once.
             const double four[4] = { angles[0], angles[1], angles[2], angles[0] };
             std::fill (values, values + 4, 0.0);
-            loneFrames.add (four, values, 4);
+            loneFrames->add (four, values, 4);
         }
-        else if (framesAlone)
+        else if (loneFrames != nullptr)
         {
             std::fill (values, values + count, 0.0);
-            loneFrames.add (angles, values, count);
+            loneFrames->add (angles, values, count);
         }
         else
         {
@@ -997,13 +996,12 @@ bool SynthVoice::readsHold (int k)
         // One family alone reads every copy of the run in one pass; each read stands alone, so
         // the values are those of reading sample by sample.
         const auto& readState = oscillators[k].readState;
-        WavetableFrameReads frames;
         WavetablePulseReads pulse;
         const int total = length * count;
-        if (readState.loneFrameReads (frames))
+        if (const auto* frames = readState.loneFrameReads())
         {
             std::fill (values, values + total, 0.0);
-            frames.add (angles, values, total);
+            frames->add (angles, values, total);
         }
         else if (readState.lonePulseReads (pulse))
         {

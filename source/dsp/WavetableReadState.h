@@ -290,8 +290,9 @@ public:
 
     // The reads of this sample when one stored family sounds alone (no Original, no table
     // crossfade, neither Pulse nor Sync, not faded out near Nyquist): then addBankShapes on zeros
-    // is exactly reads.add. False otherwise, and for an oscillator not heard this sample.
-    bool loneFrameReads (WavetableFrameReads& reads) const noexcept
+    // is exactly reads->add. None otherwise, and for an oscillator not heard this sample. They
+    // stand until the next prepare.
+    const WavetableFrameReads* loneFrameReads() const noexcept
     {
         // Kept from one sample to the next until the plan, the weights or the fade change.
         if (! loneFramesKnown)
@@ -299,9 +300,7 @@ public:
             loneFramesFound = findLoneFrameReads (loneFrames);
             loneFramesKnown = true;
         }
-        if (loneFramesFound)
-            reads = loneFrames;
-        return loneFramesFound;
+        return loneFramesFound ? &loneFrames : nullptr;
     }
 
     // The same for the Pulse family sounding alone.

@@ -350,8 +350,10 @@ TEST (WavetableReadState, KeptPlanAndReadsMatchFreshOnesWhilePositionAndPitchMov
                                << ", pitch moves " << c.pitchMoves;
 
             // The reads it keeps for a family sounding alone follow the plan as well.
-            WavetableFrameReads keptReads {}, freshReads {};
-            const bool keptFound = state.loneFrameReads (keptReads);
+            WavetableFrameReads freshReads {};
+            const auto* lone = state.loneFrameReads();
+            const auto keptReads = lone != nullptr ? *lone : WavetableFrameReads {};
+            const bool keptFound = lone != nullptr;
             const bool freshFound = WavetableBank::get().frameReads (c.table - 1, fresh,
                                                                      state.weights[c.table] * state.fadeGain, freshReads);
             const bool sameReads = keptFound == freshFound
@@ -448,16 +450,16 @@ TEST (WavetableReadState, ALoneReadGivesWhatTheGeneralReadGives)
         for (int i = 0; i < 400; ++i) // through the fade-in and past it
         {
             state.prepare (c.table, c.position, rate, c.normFreq);
-            WavetableFrameReads frames;
             WavetablePulseReads pulse;
-            const bool isFrames = state.loneFrameReads (frames);
+            const auto* frames = state.loneFrameReads();
+            const bool isFrames = frames != nullptr;
             const bool isPulse = state.lonePulseReads (pulse);
             ASSERT_EQ (isFrames || isPulse, c.lone) << kTableNames[c.table];
             ASSERT_FALSE (isFrames && isPulse);
             if (! c.lone)
                 continue;
             for (double angle : angles)
-                ASSERT_EQ (isFrames ? frames.readAt (angle) : pulse.readAt (angle), state.sample (0.0, angle))
+                ASSERT_EQ (isFrames ? frames->readAt (angle) : pulse.readAt (angle), state.sample (0.0, angle))
                     << kTableNames[c.table] << ", sample " << i << ", angle " << angle;
         }
     }
@@ -466,9 +468,8 @@ TEST (WavetableReadState, ALoneReadGivesWhatTheGeneralReadGives)
     WavetableReadState state;
     state.restart (2, 0.5f);
     state.prepare (5, 0.5f, rate, 0.002);
-    WavetableFrameReads frames;
     WavetablePulseReads pulse;
-    EXPECT_FALSE (state.loneFrameReads (frames));
+    EXPECT_EQ (state.loneFrameReads(), nullptr);
     EXPECT_FALSE (state.lonePulseReads (pulse));
 }
 
@@ -508,15 +509,14 @@ TEST (WavetableReadState, ASettledReaderTakesEveryChangeAtOnce)
             prepare (state, held);
         const double position = state.smoothedPosition;
         const double limit = state.partialLimit;
-        WavetableFrameReads reads;
-        ASSERT_TRUE (state.loneFrameReads (reads)) << "settled on one stored table";
+        ASSERT_NE (state.loneFrameReads(), nullptr) << "settled on one stored table";
 
         prepare (state, change.inputs);
         const auto& in = change.inputs;
         EXPECT_EQ (state.smoothedPosition != position, in.position != held.position) << change.name;
         EXPECT_EQ (state.weights[held.table] < 1.0, in.table != held.table) << change.name;
         EXPECT_EQ (state.partialLimit != limit, in.rate != held.rate) << change.name;
-        EXPECT_EQ (state.loneFrameReads (reads), in.heard && in.table == held.table) << change.name;
+        EXPECT_EQ (state.loneFrameReads() != nullptr, in.heard && in.table == held.table) << change.name;
         if (in.heard)
         {
             const auto fresh = WavetableBank::plan ((float) state.smoothedPosition, in.normFreq, state.partialLimit,
