@@ -68,6 +68,7 @@ void ModulationMatrix::setGenericLFO (int lfo, int division, int wave, int phase
     const int oldTarget = changed.target;
     const int oldMode = changed.mode;
     changed.setSettings (division, wave, phase, depth, target, mode, sync, speed, bpm);
+    sharedTables[lfo] = nullptr; // claimed for the settings it had
     if (changed.depth != oldDepth || changed.target != oldTarget || changed.mode != oldMode)
         updateRouting();
 }
@@ -190,6 +191,19 @@ void ModulationMatrix::calculateGenericLFOModulations (VoiceModulation& sums, co
 bool ModulationMatrix::isUnheardShared (const GenericLfo& lfo) noexcept
 {
     return lfo.mode == GenericLfo::shared && (lfo.depth == 0.0f || lfo.target == 0);
+}
+
+void ModulationMatrix::claimSharedWaves (const SharedLfoClock& clock, SharedLfoWaves* waves) noexcept
+{
+    std::fill (std::begin (sharedTables), std::end (sharedTables), nullptr);
+    if (waves == nullptr)
+        return;
+    for (int n = 0; n < numClockedLfos; ++n)
+    {
+        const int k = clockedLfos[n];
+        const auto& lfo = lfos[k];
+        sharedTables[k] = waves->claim (k, { clock.phase[k], clock.increment[k], lfo.startPhase, lfo.wave, lfo.seed });
+    }
 }
 
 void ModulationMatrix::settleSharedLfos (const SharedLfoClock& clock, int lastSampleIndex) noexcept

@@ -51,12 +51,13 @@ public:
     // The same two steps for a voice's render loop, called together for each sample. It passes
     // over the Shared-mode LFOs that nothing listens to and reads only the wave of those that are
     // heard; settleSharedLfos places every Shared-mode LFO once, at the block's last sample, where
-    // the display and the effects read them. With a wave record shared by the voices of a
-    // processor, a wave that another voice already worked out at the same clock position is read
-    // back from it. The sums must be the same record on every call: only the fields that were
-    // written are cleared.
-    void followSharedClockWhereHeard (const SharedLfoClock& clock, int sampleIndex,
-                                      SharedLfoWaves* waves = nullptr) noexcept;
+    // the display and the effects read them. The sums must be the same record on every call: only
+    // the fields that were written are cleared.
+    void followSharedClockWhereHeard (const SharedLfoClock& clock, int sampleIndex) noexcept;
+    // Once a block, before its samples: with a wave record shared by the voices of a processor,
+    // a wave that another voice already worked out for the same block and settings is read back
+    // from it. Settings changed afterwards leave the rest of the block to this voice alone.
+    void claimSharedWaves (const SharedLfoClock& clock, SharedLfoWaves* waves) noexcept;
     void calculateHeardLFOModulations (VoiceModulation& sums, const double* sines = nullptr) noexcept;
     void settleSharedLfos (const SharedLfoClock& clock, int lastSampleIndex) noexcept;
 
@@ -145,6 +146,8 @@ private:
     // The wave of each heard Shared-mode LFO at the sample that followSharedClockWhereHeard placed
     // it on; its gain is 1, so this is its output.
     float sharedWaves[kNumLfos] {};
+    // The tables of the shared record this voice reads this block, by LFO; none outside it.
+    SharedLfoWaves::Table* sharedTables[kNumLfos] {};
 
     // The fields the routed sources write, which are all a clear has to set back to 0, and their
     // targets as bits. After a change of routes the sums may still hold what the old routes
@@ -164,37 +167,28 @@ private:
 
 // The per-sample steps are defined here so that the voice's render loop can compile them into
 // itself.
-inline void ModulationMatrix::followSharedClockWhereHeard (const SharedLfoClock& clock, int sampleIndex,
-                                                           SharedLfoWaves* waves) noexcept
+inline void ModulationMatrix::followSharedClockWhereHeard (const SharedLfoClock& clock, int sampleIndex) noexcept
 {
     for (int n = 0; n < numClockedLfos; ++n)
     {
         const int k = clockedLfos[n];
+        // The wave is a function of the clock position and the wave settings alone, so a value
+        // the table holds for this block is exactly the one this LFO would work out.
+        auto* table = sharedTables[k];
+        const bool tabled = table != nullptr && sampleIndex < SharedLfoWaves::kSamples;
+        if (tabled && table->filledIn[sampleIndex] == table->generation)
+        {
+            sharedWaves[k] = table->values[sampleIndex];
+            continue;
+        }
         auto& lfo = lfos[k];
-        const double position = clock.phase[k] + clock.increment[k] * sampleIndex;
-        if (waves == nullptr)
-        {
-            lfo.followClock (position);
-            sharedWaves[k] = lfo.waveValue();
-            continue;
-        }
-
-        // The wave is a function of the position and the wave settings alone, so an entry that
-        // matches them holds exactly the value this LFO would work out.
-        auto& entry = waves->at (k, sampleIndex);
-        if (entry.position == position && entry.wave == lfo.wave && entry.startPhase == lfo.startPhase
-            && entry.seed == lfo.seed)
-        {
-            sharedWaves[k] = entry.value;
-            continue;
-        }
-        lfo.followClock (position);
+        lfo.followClock (clock.phase[k] + clock.increment[k] * sampleIndex);
         sharedWaves[k] = lfo.waveValue();
-        entry.position = position;
-        entry.startPhase = lfo.startPhase;
-        entry.wave = lfo.wave;
-        entry.seed = lfo.seed;
-        entry.value = sharedWaves[k];
+        if (tabled)
+        {
+            table->values[sampleIndex] = sharedWaves[k];
+            table->filledIn[sampleIndex] = table->generation;
+        }
     }
 }
 

@@ -473,6 +473,8 @@ bool SynthVoice::beginBlock()
         }
     }
     prepareFilterSectionSettings();
+    if (lfoClock != nullptr)
+        modulationSources.claimSharedWaves (*lfoClock, lfoWaves);
     // Modulation routes, glide and drift settings only change between blocks: a voice that one of
     // them keeps from runs skips asking on every sample.
     runsPossible = steadyRunsEnabled.load (std::memory_order_relaxed) && glideRemaining == 0 && drift <= 0.01f
@@ -1331,7 +1333,7 @@ void SynthVoice::updateFilterSectionSettings (float filterEnv1, float filterEnv2
 void SynthVoice::followSharedLfoClock (int sampleIndex)
 {
     if (lfoClock != nullptr)
-        modulationSources.followSharedClockWhereHeard (*lfoClock, sampleIndex, lfoWaves);
+        modulationSources.followSharedClockWhereHeard (*lfoClock, sampleIndex);
 }
 
 void SynthVoice::calculateGenericLFOModulations (const double* sines)

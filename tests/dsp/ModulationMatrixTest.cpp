@@ -307,13 +307,15 @@ TEST_F (ModulationMatrixTest, SharedLfosFollowTheClockInEveryVoice)
 }
 
 // Voices of one processor share the Shared-mode waves they work out: a voice that reads them back
-// adds exactly what it adds alone, also when the voice that wrote them had other wave settings.
+// adds exactly what it adds alone, also when the voice that wrote them had other wave settings, and
+// when its own settings change after it claimed the block's table.
 TEST_F (ModulationMatrixTest, SharedWavesReadBackMatchWhatAVoiceWorksOutAlone)
 {
     struct Case
     {
         const char* name;
         LfoSettings writer, reader;
+        bool readerChangesAfterClaim = false; // the reader claims with the writer's settings first
     };
     LfoSettings sineAtZero;
     sineAtZero.mode = shared;
@@ -329,6 +331,8 @@ TEST_F (ModulationMatrixTest, SharedWavesReadBackMatchWhatAVoiceWorksOutAlone)
         { "other wave", triangleAtZero, sineAtZero },
         { "random wave", smooth, smooth },
         { "random after sine", sineAtZero, smooth },
+        { "wave changed after the claim", sineAtZero, triangleAtZero, true },
+        { "start phase changed after the claim", sineAtZero, sineAtHalf, true },
     };
 
     constexpr int kBlock = 256;
@@ -352,14 +356,21 @@ TEST_F (ModulationMatrixTest, SharedWavesReadBackMatchWhatAVoiceWorksOutAlone)
         for (int block = 0; block < 20; ++block)
         {
             // One voice renders the whole block before the next, as the synthesiser does.
+            writer.claimSharedWaves (clock, waves.get());
             for (int n = 0; n < kBlock; ++n)
             {
-                writer.followSharedClockWhereHeard (clock, n, waves.get());
+                writer.followSharedClockWhereHeard (clock, n);
                 writer.calculateHeardLFOModulations (writerSums);
             }
+            if (c.readerChangesAfterClaim)
+                apply (reader, c.writer);
+            reader.claimSharedWaves (clock, waves.get());
+            if (c.readerChangesAfterClaim)
+                apply (reader, c.reader);
+            alone.claimSharedWaves (clock, nullptr);
             for (int n = 0; n < kBlock; ++n)
             {
-                reader.followSharedClockWhereHeard (clock, n, waves.get());
+                reader.followSharedClockWhereHeard (clock, n);
                 reader.calculateHeardLFOModulations (readerSums);
                 alone.followSharedClockWhereHeard (clock, n);
                 alone.calculateHeardLFOModulations (aloneSums);
