@@ -809,6 +809,8 @@ bool SynthVoice::oscillatorShare (int k, const double* phase, double& share)
 {
     auto& osc = oscillators[k];
     const float mix = current.mix[k];
+    if (mix <= 0.0f && osc.readState.restsUnheard (osc.tableIndex, current.position[k], sampleRate))
+        return false; // a silent oscillator whose reader is at rest: nothing to prepare or read
     osc.readState.prepare (osc.tableIndex, current.position[k], sampleRate, planFrequency (k), mix > 0.0f,
                            [this, k] { return frequencyOctaves (k); });
     if (mix <= 0.0f)

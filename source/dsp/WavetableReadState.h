@@ -62,6 +62,13 @@ public:
             && (normFreq == plannedFrequency || ! steadyReadsFollow || weights[0] == 1.0);
     }
 
+    // Whether prepare for an oscillator that is not heard would change nothing: its reader rests
+    // with these inputs, and an unheard reader has no plan for the pitch to move.
+    bool restsUnheard (int tableIndex, float position, double sampleRate) const noexcept
+    {
+        return holdsApartFromPitch (tableIndex, position, sampleRate, false);
+    }
+
 private:
     template <typename T>
     static bool sameBits (T a, T b) noexcept

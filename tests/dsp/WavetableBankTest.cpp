@@ -473,6 +473,46 @@ TEST (WavetableReadState, ALoneReadGivesWhatTheGeneralReadGives)
     EXPECT_FALSE (state.lonePulseReads (pulse));
 }
 
+TEST (WavetableReadState, AnUnheardReaderRestsOnlyWhilePreparingWouldChangeNothing)
+{
+    // A silent oscillator skips preparing its reader while it rests; any input that moves the
+    // smoothing or the table must end the rest at once, and a moved pitch, which an unheard
+    // reader ignores, must not.
+    struct Change
+    {
+        const char* name;
+        int table;
+        float position;
+        double rate;
+        double normFreq;
+        bool rests;
+    };
+    const Change changes[] = {
+        { "nothing", 4, 0.3f, 48000.0, 0.002, true },
+        { "pitch", 4, 0.3f, 48000.0, 0.0071, true },
+        { "position", 4, 0.7f, 48000.0, 0.002, false },
+        { "table", 7, 0.3f, 48000.0, 0.002, false },
+        { "rate", 4, 0.3f, 96000.0, 0.002, false },
+    };
+    for (const auto& change : changes)
+    {
+        WavetableReadState state;
+        state.restart (4, 0.3f);
+        EXPECT_FALSE (state.restsUnheard (4, 0.3f, 48000.0)) << "a fresh note fades in first";
+        for (int i = 0; i < 2000; ++i)
+            state.prepare (4, 0.3f, 48000.0, 0.002, false);
+
+        ASSERT_EQ (state.restsUnheard (change.table, change.position, change.rate), change.rests) << change.name;
+        const double position = state.smoothedPosition;
+        const double weight = state.weights[4];
+        const double limit = state.partialLimit;
+        state.prepare (change.table, change.position, change.rate, change.normFreq, false);
+        const bool changed = state.smoothedPosition != position || state.weights[4] != weight || state.partialLimit != limit;
+        EXPECT_EQ (changed, ! change.rests) << change.name;
+        EXPECT_EQ (state.loneFrameReads(), nullptr) << change.name;
+    }
+}
+
 TEST (WavetableReadState, ASettledReaderTakesEveryChangeAtOnce)
 {
     // A reader whose table, position, fade and pitch have all settled skips its work until one of
