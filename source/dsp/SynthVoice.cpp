@@ -58,6 +58,9 @@ constexpr uint64_t kPhaseStepTargets = kOscillatorPitchTargets[0] | kOscillatorP
                                      | kOscillatorPitchTargets[2] | ModulationMatrix::targetBits (4, 4)
                                      | ModulationMatrix::targetBits (9, 9) | ModulationMatrix::targetBits (14, 14)
                                      | ModulationMatrix::targetBits (25, 27);
+// The targets of the copies' amounts: each oscillator's Fat, and unison.
+constexpr uint64_t kCopyAmountTargets = ModulationMatrix::targetBits (4, 4) | ModulationMatrix::targetBits (9, 9)
+                                      | ModulationMatrix::targetBits (14, 14) | kUnisonTarget;
 constexpr uint64_t kSampleSettingTargets = kOscillatorTargets[0] | kOscillatorTargets[1] | kOscillatorTargets[2]
                                          | kDriftTarget | kUnisonTarget;
 
@@ -609,6 +612,8 @@ void SynthVoice::updateSampleSettings (PendingPowers& pitchRatios)
     if (refresh == 0)
         return;
 
+    if ((refresh & kCopyAmountTargets) != 0)
+        copiesMayCatchUp = true;
     if ((refresh & kDriftTarget) != 0)
         current.drift = clamp01 (drift + modulation.drift);
     if ((refresh & kUnisonTarget) != 0)
@@ -1170,6 +1175,12 @@ void SynthVoice::jitterCopies()
 
 void SynthVoice::followMainPhase()
 {
+    // Copies follow the main phase only while their amount is 0, and an amount moves only with
+    // the sample settings: until they move again, every copy that could catch up has.
+    if (! copiesMayCatchUp)
+        return;
+    copiesMayCatchUp = false;
+
     // Detuned copies take their own phases back from where the main phase has carried them.
     for (int k = 0; k < kNumOscillators; ++k)
     {

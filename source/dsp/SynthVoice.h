@@ -377,6 +377,8 @@ private:
     bool fatFollowsMain[kNumOscillators] {};
     double fatLead[kNumOscillators][kNumFatCopies] {};
     bool unisonFollowsMain[kNumOscillators] {};
+    // Whether a Fat or unison amount may have moved since followMainPhase last looked.
+    bool copiesMayCatchUp = true;
     double unisonLead[kNumOscillators][2] {};
     // What the unison amount makes of the copies: the level of the stack, each copy's gain and
     // their frequency ratios, kept for the amount they were made for.

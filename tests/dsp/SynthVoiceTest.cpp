@@ -399,6 +399,37 @@ TEST (VoiceAlone, BankTablesFallSilentNearNyquistWhileOriginalStillSounds)
     }
 }
 
+// Copies without detune are left to the main phase and not stepped; when their Fat or unison
+// amount comes in mid-note they catch up with it, and the stack must sound at the level it has
+// when it plays from the start of the note.
+TEST (VoiceAlone, CopiesBroughtInMidNoteSoundAsTheyDoFromTheStart)
+{
+    struct Case
+    {
+        const char* name;
+        void (*bringIn) (SynthVoice&);
+    };
+    const Case cases[] = {
+        { "Fat", [] (SynthVoice& v) { v.setOscillator1 (0.5f, 0, 0.0f, 0.5f, 1.0f); } },
+        { "unison", [] (SynthVoice& v) { v.setUnison (0.6f); } },
+    };
+    for (const auto& c : cases)
+    {
+        VoiceRig later, fromStart;
+        c.bringIn (*fromStart.voice);
+        juce::MidiBuffer on;
+        on.addEvent (juce::MidiMessage::noteOn (1, 81, 1.0f), 0);
+        later.render (4800, on);
+        fromStart.render (4800, on);
+
+        c.bringIn (*later.voice);
+        const auto heard = later.render (48000);
+        const auto expected = fromStart.render (48000);
+        const double db = 20.0 * std::log10 (measure::rms (heard.data(), 48000) / measure::rms (expected.data(), 48000));
+        EXPECT_NEAR (db, 0.0, 1.0) << c.name;
+    }
+}
+
 // The oscillator settings of a sample are kept while nothing moves them: a setting pushed between
 // blocks, and modulation that stops, must still be heard from the next sample on. The mix moves
 // no phase, so the changed voice must then play exactly what a voice set that way all along plays.
