@@ -59,7 +59,7 @@ template <typename V>
 template <typename V>
 [[gnu::always_inline]] inline void stepAll (double* phases, const double* ratios, const double* mainSteps,
                                             const double* copySteps, int numOscillators,
-                                            unsigned fatStandsStill) noexcept
+                                            unsigned fatStandsStill, unsigned leftAlone = 0) noexcept
 {
     constexpr int lanes = fastmath::laneCount<V>;
     static_assert (kSlotsPerOscillator % lanes == 0 && kFatSlot % lanes == 0);
@@ -69,6 +69,8 @@ template <typename V>
 
     for (int k = 0; k < numOscillators; ++k)
     {
+        if ((leftAlone >> k) & 1u)
+            continue;
         V copyBase, mainBase;
         for (int lane = 0; lane < lanes; ++lane)
             copyBase[lane] = copySteps[k];
@@ -96,23 +98,24 @@ template <typename V>
     if (! anyOutside)
         return;
     for (int j = 0; j < numOscillators * kSlotsPerOscillator; ++j)
-        if (phases[j] < 0.0 || phases[j] >= kTwoPi)
+        if (((leftAlone >> (j / kSlotsPerOscillator)) & 1u) == 0 && (phases[j] < 0.0 || phases[j] >= kTwoPi))
             phases[j] = wrapAngle (phases[j]);
 }
 
 template <typename V>
 [[gnu::always_inline]] inline void stepAllOver (int numSamples, double* history, double* phases, const double* ratios,
                                                 const double* mainSteps, const double* copySteps, int numOscillators,
-                                                unsigned fatStandsStill) noexcept
+                                                unsigned fatStandsStill, unsigned leftAlone) noexcept
 {
     const int rowLength = numOscillators * kSlotsPerOscillator;
     for (int n = 0; n < numSamples; ++n)
     {
         // An oscillator's slots at a time: a size known here copies in a few moves.
         for (int k = 0; k < numOscillators; ++k)
-            std::memcpy (history + n * rowLength + k * kSlotsPerOscillator, phases + k * kSlotsPerOscillator,
-                         sizeof (double) * kSlotsPerOscillator);
-        stepAll<V> (phases, ratios, mainSteps, copySteps, numOscillators, fatStandsStill);
+            if (((leftAlone >> k) & 1u) == 0)
+                std::memcpy (history + n * rowLength + k * kSlotsPerOscillator, phases + k * kSlotsPerOscillator,
+                             sizeof (double) * kSlotsPerOscillator);
+        stepAll<V> (phases, ratios, mainSteps, copySteps, numOscillators, fatStandsStill, leftAlone);
     }
 }
 
@@ -230,17 +233,18 @@ void stepBaseline (double* phases, const double* ratios, const double* mainSteps
 __attribute__ ((target ("avx2"))) void stepOverAvx2 (int numSamples, double* history, double* phases,
                                                      const double* ratios, const double* mainSteps,
                                                      const double* copySteps, int numOscillators,
-                                                     unsigned fatStandsStill) noexcept
+                                                     unsigned fatStandsStill, unsigned leftAlone) noexcept
 {
     stepAllOver<fastmath::Lanes4> (numSamples, history, phases, ratios, mainSteps, copySteps, numOscillators,
-                                   fatStandsStill);
+                                   fatStandsStill, leftAlone);
 }
 
 void stepOverBaseline (int numSamples, double* history, double* phases, const double* ratios,
                        const double* mainSteps, const double* copySteps, int numOscillators,
-                       unsigned fatStandsStill) noexcept
+                       unsigned fatStandsStill, unsigned leftAlone) noexcept
 {
-    stepAllOver<Lanes2> (numSamples, history, phases, ratios, mainSteps, copySteps, numOscillators, fatStandsStill);
+    stepAllOver<Lanes2> (numSamples, history, phases, ratios, mainSteps, copySteps, numOscillators, fatStandsStill,
+                         leftAlone);
 }
 
 // The drift's rows lie one after another, so AVX-512 takes the sines of two rows at once.
@@ -307,9 +311,10 @@ void stepOscillators (double* phases, const double* ratios, const double* mainSt
 
 void stepOscillatorsOver (int numSamples, double* history, double* phases, const double* ratios,
                           const double* mainSteps, const double* copySteps, int numOscillators,
-                          unsigned fatStandsStill) noexcept
+                          unsigned fatStandsStill, unsigned leftAlone) noexcept
 {
-    stepOverChosen (numSamples, history, phases, ratios, mainSteps, copySteps, numOscillators, fatStandsStill);
+    stepOverChosen (numSamples, history, phases, ratios, mainSteps, copySteps, numOscillators, fatStandsStill,
+                    leftAlone);
 }
 
 void fillDriftAhead (DriftLanes& drift, double step, double amount, double scale) noexcept
@@ -337,10 +342,11 @@ void stepOscillatorsWith (VectorCode code, double* phases, const double* ratios,
 
 void stepOscillatorsOverWith (VectorCode code, int numSamples, double* history, double* phases, const double* ratios,
                               const double* mainSteps, const double* copySteps, int numOscillators,
-                              unsigned fatStandsStill) noexcept
+                              unsigned fatStandsStill, unsigned leftAlone) noexcept
 {
     (code != VectorCode::baseline ? stepOverAvx2 : stepOverBaseline) (numSamples, history, phases, ratios, mainSteps,
-                                                                      copySteps, numOscillators, fatStandsStill);
+                                                                      copySteps, numOscillators, fatStandsStill,
+                                                                      leftAlone);
 }
 
 void fillDriftAheadWith (VectorCode code, DriftLanes& drift, double step, double amount, double scale) noexcept

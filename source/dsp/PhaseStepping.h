@@ -75,10 +75,11 @@ void stepOscillators (double* phases, const double* ratios, const double* mainSt
                       int numOscillators, unsigned fatStandsStill) noexcept;
 
 // stepOscillators for numSamples samples whose steps hold, in one pass: before each step the
-// phases go to history, a row of numOscillators * kSlotsPerOscillator after another.
+// phases go to history, a row of numOscillators * kSlotsPerOscillator after another. The
+// oscillators whose bit is set in leftAlone are neither stepped nor written to history.
 void stepOscillatorsOver (int numSamples, double* history, double* phases, const double* ratios,
                           const double* mainSteps, const double* copySteps, int numOscillators,
-                          unsigned fatStandsStill) noexcept;
+                          unsigned fatStandsStill, unsigned leftAlone = 0) noexcept;
 
 // The slow drift of the oscillators' pitch, four lanes at a time (the last of them spare). Each
 // drifting sample does
@@ -148,7 +149,7 @@ void stepOscillatorsWith (VectorCode code, double* phases, const double* ratios,
                           const double* copySteps, int numOscillators, unsigned fatStandsStill) noexcept;
 void stepOscillatorsOverWith (VectorCode code, int numSamples, double* history, double* phases, const double* ratios,
                               const double* mainSteps, const double* copySteps, int numOscillators,
-                              unsigned fatStandsStill) noexcept;
+                              unsigned fatStandsStill, unsigned leftAlone = 0) noexcept;
 void fillDriftAheadWith (VectorCode code, DriftLanes& drift, double step, double amount, double scale) noexcept;
 void driftFactorsOfWith (VectorCode code, const double* sines, double amount, double scale, double* factors) noexcept;
 inline void stepDriftWith (VectorCode code, DriftLanes& drift, double step, double amount, double scale,

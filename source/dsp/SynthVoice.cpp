@@ -964,15 +964,11 @@ bool SynthVoice::readsHold (int k)
         runCopySteps[k] = phaseStep (k, osc.nextAngleDelta);
     }
 
-    // The phases of every sample of the run; those of the oscillators read sample by sample are
-    // put back, to be stepped with their reads.
+    // The phases of every sample of the run; the oscillators read sample by sample are left to be
+    // stepped with their reads.
     alignas (64) double history[kSteadyRunLength][kNumPhases];
-    double* readPhases = phases + runFirstRead * kPhaseSlots;
-    double kept[kNumPhases];
-    std::copy (readPhases, readPhases + runReadCount * kPhaseSlots, kept);
     phasestepping::stepOscillatorsOver (length, &history[0][0], phases, phaseRatios, runMainSteps, runCopySteps,
-                                        kNumOscillators, copiesMadeFor.fatStandsStill);
-    std::copy (kept, kept + runReadCount * kPhaseSlots, readPhases);
+                                        kNumOscillators, copiesMadeFor.fatStandsStill, ~runAhead);
 
     const bool unisonSounds = unisonCopiesSound();
     for (int k = 0; k < kNumOscillators; ++k)

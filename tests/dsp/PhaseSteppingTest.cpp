@@ -104,10 +104,11 @@ TEST (PhaseStepping, EveryCodeStepsPhasesAsOnePhaseAtATime)
 TEST (PhaseStepping, ARunOfStepsKeepsEveryPhaseBeforeItsStep)
 {
     // A run gives the phases that sample-by-sample stepping reads before each step, and leaves the
-    // phases where that stepping would; runs of one sample and ones that wrap several times.
+    // phases where that stepping would; runs of one sample and ones that wrap several times. The
+    // oscillators it is told to leave alone keep their phases and their rows of history.
     for (const auto& c : kStepCases)
     {
-        for (const int length : { 1, 7, 64 })
+        for (const auto& [length, leftAlone] : { std::pair { 1, 0u }, { 7, 0u }, { 64, 0u }, { 64, 2u }, { 7, 5u } })
         {
             alignas (64) double start[kSlots], ratios[kSlots];
             for (int j = 0; j < kSlots; ++j)
@@ -129,6 +130,17 @@ TEST (PhaseStepping, ARunOfStepsKeepsEveryPhaseBeforeItsStep)
                 phasestepping::stepOscillatorsWith (Code::baseline, reference, ratios, mainSteps, copySteps,
                                                     kOscillators, c.fatStandsStill);
             }
+            for (int k = 0; k < kOscillators; ++k)
+            {
+                if (((leftAlone >> k) & 1u) == 0)
+                    continue;
+                for (int j = k * kSlotsPerOscillator; j < (k + 1) * kSlotsPerOscillator; ++j)
+                {
+                    reference[j] = start[j];
+                    for (int n = 0; n < length; ++n)
+                        expected[(std::size_t) (n * kSlots + j)] = -1.0; // untouched history
+                }
+            }
 
             for (const Code code : codesHere())
             {
@@ -136,12 +148,14 @@ TEST (PhaseStepping, ARunOfStepsKeepsEveryPhaseBeforeItsStep)
                 std::memcpy (phases, start, sizeof (phases));
                 std::vector<double> history ((std::size_t) (length * kSlots), -1.0);
                 phasestepping::stepOscillatorsOverWith (code, length, history.data(), phases, ratios, mainSteps,
-                                                        copySteps, kOscillators, c.fatStandsStill);
+                                                        copySteps, kOscillators, c.fatStandsStill, leftAlone);
                 for (std::size_t j = 0; j < history.size(); ++j)
                     ASSERT_EQ (bitsOf (history[j]), bitsOf (expected[j]))
-                        << c.name << ", run of " << length << ", code " << static_cast<int> (code) << ", value " << j;
+                        << c.name << ", run of " << length << ", left alone " << leftAlone << ", code "
+                        << static_cast<int> (code) << ", value " << j;
                 for (int j = 0; j < kSlots; ++j)
-                    ASSERT_EQ (bitsOf (phases[j]), bitsOf (reference[j])) << c.name << ", run of " << length;
+                    ASSERT_EQ (bitsOf (phases[j]), bitsOf (reference[j]))
+                        << c.name << ", run of " << length << ", left alone " << leftAlone;
             }
         }
     }
