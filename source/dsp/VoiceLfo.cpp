@@ -54,6 +54,8 @@ void GenericLfo::setSettings (int newDivision, int newWave, int startQuarter, fl
     target = std::clamp (newTarget, 0, kLastTarget);
     mode = std::clamp (newMode, 0, kLastMode);
     sync = newSync;
+    heard = depth != 0.0f && target != 0;
+    heardSine = heard && wave == sine;
     updateRate (bpm);
 }
 

@@ -132,10 +132,7 @@ struct GenericLfo : VoiceLfo
     // Whether evaluate works out a sine this sample: a heard sine wave that still runs. Then a
     // caller may work out fastmath::sinOfAngle (cycleAngle()) itself, with those of other LFOs,
     // and hand it to evaluateWithSine, which gives what evaluate gives.
-    bool wantsSine() const noexcept
-    {
-        return wave == sine && depth != 0.0f && target != 0 && ! (mode == oneShot && oneShotDone);
-    }
+    bool wantsSine() const noexcept { return heardSine && ! (mode == oneShot && oneShotDone); }
     float evaluateWithSine (double sineOfCycleAngle) noexcept;
 
     // One sample forward at a sample rate. Inline: every LFO of a voice steps on every sample, and
@@ -169,6 +166,11 @@ private:
     void updatePhaseStep (double sampleRate) noexcept;
     // Wraps the phase after it passed the end of a cycle and counts the cycle.
     void completeCycle() noexcept;
+
+    // Whether something listens (a depth and a target), and whether what it hears is the sine: fixed
+    // with the settings, and asked on every sample.
+    bool heard = false;
+    bool heardSine = false;
 
     // The phase step of the last rate and sample rate, in radians per sample.
     double phaseStep = 0.0;
@@ -207,7 +209,6 @@ inline float GenericLfo::evaluateWith (WaveOf waveOf) noexcept
     }
     else
     {
-        const bool heard = depth != 0.0f && target != 0;
         const float w = heard ? waveOf (phaseCycles) : 0.0f;
         const double progress = modeCycles + phaseCycles;
         double g = 1.0;
