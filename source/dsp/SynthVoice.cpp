@@ -443,8 +443,17 @@ __attribute__ ((flatten)) void SynthVoice::renderLanes (SynthVoice* const* voice
         double filtered[kMaxLanes];
         VoiceFilterSection::processLanes (sections, signals, settings, count, filtered);
 
+        float outputs[kMaxLanes];
         for (int lane = 0; lane < count; ++lane)
-            voices[lane]->finishSample (filtered[lane], channels, numChannels, i);
+            outputs[lane] = voices[lane]->finishSample (filtered[lane]);
+        // Added in voice order, as one voice after another would add them.
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            float sum = channels[ch][i];
+            for (int lane = 0; lane < count; ++lane)
+                sum += outputs[lane];
+            channels[ch][i] = sum;
+        }
     }
 
     for (int lane = 0; lane < count; ++lane)
@@ -546,7 +555,7 @@ double SynthVoice::renderSourceSample (int samplesLeft)
     return signal;
 }
 
-void SynthVoice::finishSample (double signal, float* const* channels, int numChannels, int sampleIndex)
+float SynthVoice::finishSample (double signal)
 {
     modulateEnvelope (ampEnvelope, modulation.ampAttack, modulation.ampDecay, modulation.ampSustain, modulation.ampRelease);
     ampLevel = ampEnvelope.getNextSample();
@@ -574,9 +583,6 @@ void SynthVoice::finishSample (double signal, float* const* channels, int numCha
         displayRecord->writeIndex = (displayRecord->writeIndex + 1) & 0x7fffffff;
     }
 
-    for (int ch = 0; ch < numChannels; ++ch)
-        channels[ch][sampleIndex] += out;
-
     // A run has stepped the phases of what it worked out ahead already.
     if (runLength == 0)
     {
@@ -589,6 +595,7 @@ void SynthVoice::finishSample (double signal, float* const* channels, int numCha
             runNext = runLength = 0;
     }
     advanceLfos();
+    return out;
 }
 
 void SynthVoice::endBlock (int startSample, int numSamples)

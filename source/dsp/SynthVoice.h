@@ -213,7 +213,7 @@ private:
     // beginModulation and finishModulation work out the sample's modulation sums, and
     // updateSampleSettings the oscillator settings from them; renderSourceSample runs everything
     // else before the filters and leaves their settings in filterSettings; finishSample applies
-    // the amplitude and writes the output. The LFOs' sines and the pitch ratios of all the voices
+    // the amplitude and gives the voice's output, which the loop adds to the block. The LFOs' sines and the pitch ratios of all the voices
     // are worked out together, between beginModulation and finishModulation and after
     // updateSampleSettings.
     static void renderLanes (SynthVoice* const* voices, int count, juce::AudioBuffer<float>& output,
@@ -223,7 +223,7 @@ private:
     int beginModulation (int sampleIndex, double* sineAngles); // returns how many angles it wrote
     void finishModulation (const double* sines);
     double renderSourceSample (int samplesLeft); // samplesLeft in this block, this sample's included
-    void finishSample (double signal, float* const* channels, int numChannels, int sampleIndex);
+    float finishSample (double signal);
     void endBlock (int startSample, int numSamples);
 
     // Per-sample steps of the render loop.
