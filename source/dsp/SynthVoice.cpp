@@ -833,7 +833,7 @@ bool SynthVoice::oscillatorShare (int k, const double* phase, double& share)
     const bool unisonSounds = unisonCopiesSound();
     const auto& gains = current.fat[k] == fatGainCache[k].madeFor ? fatGainCache[k] : fatGains (k);
     const int firstUnison = 1 + 2 * gains.pairs;
-    double values[kMaxCopies + 1];
+    double values[kMaxCopies];
     const bool mainAlone = firstUnison == 1 && ! unisonSounds;
     WavetablePulseReads lonePulse;
     const WavetableFrameReads* loneFrames = osc.readState.loneFrameReads();
@@ -876,9 +876,7 @@ bool SynthVoice::oscillatorShare (int k, const double* phase, double& share)
         }
         else
         {
-            double read[kMaxCopies];
-            readCopies (k, angles, read, count);
-            std::copy (read, read + count, values);
+            readCopies (k, angles, values, count);
         }
     }
     share = mix * mixCopies (values, gains, firstUnison);
