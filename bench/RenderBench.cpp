@@ -13,7 +13,7 @@
 //       (with the median and the heaviest named), and the worst case (three oscillators at Fat 1
 //       with unison 1, two "Ladder 24 dB" filters in series, every effect on, 16 voices). Each
 //       figure is the least of the repeats (the machine's other work only adds time), as a
-//       fraction of one core. Besides the readable table it prints one "case<TAB>name<TAB>fraction"
+//       fraction of one core; the presets' repeats are whole rounds of the bank. Besides the readable table it prints one "case<TAB>name<TAB>fraction"
 //       line per figure; bench/compare.sh sets two builds side by side from those lines.
 #include "processor/PluginProcessor.h"
 #include "processor/PresetManager.h"
@@ -218,16 +218,29 @@ int printTable (Options o)
     chord.pattern = "chord";
     chord.voices = 16;
 
-    // Each system preset as it is, only without the arpeggiator, so all sixteen notes sound.
+    // Each system preset as it is, only without the arpeggiator, so all sixteen notes sound. The
+    // repeats go round the whole bank, one round after another, so that a slow spell of the
+    // machine, which can last longer than one preset's runs, spoils at most one run of each.
     SynthAudioProcessor probe;
     const auto names = probe.getPresetManager().getNames();
     const int systemCount = probe.getPresetManager().getSystemCount();
     std::vector<Row> presetRows;
-    for (int i = 0; i < systemCount; ++i)
+    auto once = chord;
+    once.repeats = 1;
+    for (int round = 0; round < o.repeats; ++round)
     {
-        presetRows.push_back ({ "preset\t" + names[i], names[i], measureLeast (chord, i, { { "arpEnable", 0.0f } }, false) });
-        std::fprintf (stderr, "  %-40s %6.2f %%\n", names[i].toRawUTF8(), 100.0 * presetRows.back().fraction);
+        for (int i = 0; i < systemCount; ++i)
+        {
+            const double fraction = measure (once, i, { { "arpEnable", 0.0f } }, false);
+            if (round == 0)
+                presetRows.push_back ({ "preset\t" + names[i], names[i], fraction });
+            else
+                presetRows[(size_t) i].fraction = std::min (presetRows[(size_t) i].fraction, fraction);
+        }
+        std::fprintf (stderr, "  round %d of %d done\n", round + 1, o.repeats);
     }
+    for (const auto& row : presetRows)
+        std::fprintf (stderr, "  %-40s %6.2f %%\n", row.label.toRawUTF8(), 100.0 * row.fraction);
 
     if (! presetRows.empty())
     {
