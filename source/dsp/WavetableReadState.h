@@ -242,8 +242,20 @@ private:
             WavetableBank::steadyLevelRange (plan, partialLimit, steadyAbove, steadyBelow);
         if (! (normFreq > steadyAbove && normFreq < steadyBelow))
         {
+            const int level0 = plan.level0, level1 = plan.level1;
+            const float gain = plan.nyquistGain;
             WavetableBank::planLevelsAt (plan, normFreq, levelPosition());
-            loneFramesKnown = false;
+            // Between the same two levels, and heard on both sides of the move, only the blend
+            // and the gain of the lone reads move.
+            if (plan.level0 == level0 && plan.level1 == level1 && gain > 0.0f && plan.nyquistGain > 0.0f)
+            {
+                loneFrames.levelMix = plan.levelMix;
+                loneFrames.gain = plan.nyquistGain;
+            }
+            else
+            {
+                loneFramesKnown = false;
+            }
             WavetableBank::steadyLevelRange (plan, partialLimit, steadyAbove, steadyBelow);
         }
         steadyRangeKnown = true;
