@@ -50,17 +50,25 @@ constexpr uint64_t kOscillatorPitchTargets[3] = { ModulationMatrix::targetBits (
 constexpr uint64_t kOscillatorShapeTargets[3] = { kOscillatorTargets[0] & ~kOscillatorPitchTargets[0],
                                                   kOscillatorTargets[1] & ~kOscillatorPitchTargets[1],
                                                   kOscillatorTargets[2] & ~kOscillatorPitchTargets[2] };
+// Each field of an oscillator's shape on its own: position, Fat and mix.
+constexpr uint64_t kPositionTargets[3] = { ModulationMatrix::targetBits (1, 1), ModulationMatrix::targetBits (6, 6),
+                                           ModulationMatrix::targetBits (11, 11) };
+constexpr uint64_t kFatTargets[3] = { ModulationMatrix::targetBits (4, 4), ModulationMatrix::targetBits (9, 9),
+                                      ModulationMatrix::targetBits (14, 14) };
+constexpr uint64_t kMixTargets[3] = { ModulationMatrix::targetBits (5, 5), ModulationMatrix::targetBits (10, 10),
+                                      ModulationMatrix::targetBits (15, 15) };
+static_assert ((kPositionTargets[0] | kFatTargets[0] | kMixTargets[0]) == kOscillatorShapeTargets[0]
+               && (kPositionTargets[1] | kFatTargets[1] | kMixTargets[1]) == kOscillatorShapeTargets[1]
+               && (kPositionTargets[2] | kFatTargets[2] | kMixTargets[2]) == kOscillatorShapeTargets[2]);
 constexpr uint64_t kDriftTarget = ModulationMatrix::targetBits (25, 25);
 constexpr uint64_t kUnisonTarget = ModulationMatrix::targetBits (27, 27);
 // The targets that move the steps of the phases: every oscillator's pitch and Fat amount, drift,
 // phase randomising and unison.
 constexpr uint64_t kPhaseStepTargets = kOscillatorPitchTargets[0] | kOscillatorPitchTargets[1]
-                                     | kOscillatorPitchTargets[2] | ModulationMatrix::targetBits (4, 4)
-                                     | ModulationMatrix::targetBits (9, 9) | ModulationMatrix::targetBits (14, 14)
+                                     | kOscillatorPitchTargets[2] | kFatTargets[0] | kFatTargets[1] | kFatTargets[2]
                                      | ModulationMatrix::targetBits (25, 27);
 // The targets of the copies' amounts: each oscillator's Fat, and unison.
-constexpr uint64_t kCopyAmountTargets = ModulationMatrix::targetBits (4, 4) | ModulationMatrix::targetBits (9, 9)
-                                      | ModulationMatrix::targetBits (14, 14) | kUnisonTarget;
+constexpr uint64_t kCopyAmountTargets = kFatTargets[0] | kFatTargets[1] | kFatTargets[2] | kUnisonTarget;
 constexpr uint64_t kSampleSettingTargets = kOscillatorTargets[0] | kOscillatorTargets[1] | kOscillatorTargets[2]
                                          | kDriftTarget | kUnisonTarget;
 
@@ -638,9 +646,13 @@ void SynthVoice::updateSampleSettings (PendingPowers& pitchRatios)
         const auto& osc = oscillators[k];
         if ((refresh & kOscillatorShapeTargets[k]) != 0)
         {
-            current.position[k] = clamp01 (osc.position + modulation.*kPositionSums[k]);
-            current.fat[k] = clamp01 (osc.fat + modulation.*kFatSums[k]);
-            current.mix[k] = clamp01 (osc.mix + modulation.*kMixSums[k]);
+            // A wave LFO moves the position alone.
+            if ((refresh & kPositionTargets[k]) != 0)
+                current.position[k] = clamp01 (osc.position + modulation.*kPositionSums[k]);
+            if ((refresh & kFatTargets[k]) != 0)
+                current.fat[k] = clamp01 (osc.fat + modulation.*kFatSums[k]);
+            if ((refresh & kMixTargets[k]) != 0)
+                current.mix[k] = clamp01 (osc.mix + modulation.*kMixSums[k]);
         }
         if ((refresh & kOscillatorPitchTargets[k]) == 0)
             continue;
