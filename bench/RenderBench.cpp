@@ -13,8 +13,9 @@
 //       (with the median and the heaviest named), and the worst case (three oscillators at Fat 1
 //       with unison 1, two "Ladder 24 dB" filters in series, every effect on, 16 voices). Each
 //       figure is the least of the repeats (the machine's other work only adds time), as a
-//       fraction of one core; the presets' repeats are whole rounds of the bank. Besides the readable table it prints one "case<TAB>name<TAB>fraction"
-//       line per figure; bench/compare.sh sets two builds side by side from those lines.
+//       fraction of one core; the presets' repeats are whole rounds of the bank. Besides the
+//       readable table it prints one "case<TAB>name<TAB>fraction" line per figure;
+//       bench/compare.sh sets two builds side by side from those lines.
 #include "processor/PluginProcessor.h"
 #include "processor/PresetManager.h"
 

@@ -213,9 +213,9 @@ private:
     // beginModulation and finishModulation work out the sample's modulation sums, and
     // updateSampleSettings the oscillator settings from them; renderSourceSample runs everything
     // else before the filters and leaves their settings in filterSettings; finishSample applies
-    // the amplitude and gives the voice's output, which the loop adds to the block. The LFOs' sines and the pitch ratios of all the voices
-    // are worked out together, between beginModulation and finishModulation and after
-    // updateSampleSettings.
+    // the amplitude and gives the voice's output, which the loop adds to the block. The LFOs'
+    // sines and the pitch ratios of all the voices are worked out together, between
+    // beginModulation and finishModulation and after updateSampleSettings.
     static void renderLanes (SynthVoice* const* voices, int count, juce::AudioBuffer<float>& output,
                              int startSample, int numSamples);
     bool beginBlock();
