@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+// A theme's colour record. The drawing code reads the named slots; the unnamed ones are kept so
+// the record stays complete and comparable, but nothing draws with them.
+struct Theme
+{
+    juce::String name;
+
+    juce::Colour background;    // editor background and canvas
+    juce::Colour tabBackground; // tab backgrounds, the FX view's effect blocks
+    juce::Colour panelFill;     // panels, display, front tab, drop-down panels, message strip
+    juce::Colour controlFill;   // combo box, button, toggle box and popup menu backgrounds
+    juce::Colour outline;
+    juce::Colour gridLine;      // display grids, inactive curves, dark tab outlines
+    juce::Colour text;
+    juce::Colour arrow;
+    juce::Colour dimText;       // display titles, spectrum grid
+    juce::Colour unused9;
+    juce::Colour accent;        // button-on colour, thumbs, ticks, display curves, highlights
+    juce::Colour unused11;
+    juce::Colour unused12;
+    juce::Colour unused13;
+    juce::Colour unused14;
+    juce::Colour negative;      // error text of the save dialog
+    juce::Colour warning;       // second filter curve
+    juce::Colour trackFill;     // slider track, rotary outline, flat dial body
+    juce::Colour dialRim;
+    juce::Colour rotaryFill;
+    juce::Colour unused20;
+    juce::Colour highlight;     // highlighted rows and the selected section button
+    juce::Colour unused22;
+    juce::Colour unused23;
+    juce::Colour unused24;
+    juce::Colour unused25;
+    juce::Colour unused26;
+};
+
+Theme createLightTheme();
+Theme createDarkJuiceTheme();
