@@ -35,6 +35,9 @@ public:
 
     juce::var buildPresetData() const;
 
+    // Any thread. True while a change waits for the sound to fade out before it applies.
+    bool hasPendingPreset() const;
+
     // Each returns -1 or false when the user file could not be read or written; a user file
     // that exists but does not parse as a bank is never overwritten.
     int saveUserPreset (const juce::String& name);
@@ -65,7 +68,6 @@ private:
     void takeRestoredId();
     void setCurrentIndex (int index);
     void stopTimerUnlessWorkArrived();
-    bool hasPendingPreset() const;
 
     // Guarded by stateLock: the preset waiting to be applied (void when none) and when it began.
     juce::var pendingPreset;

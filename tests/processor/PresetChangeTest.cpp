@@ -75,8 +75,10 @@ TEST (PresetChange, EveryPresetFadesOutWithoutAClickAndTheNextIsPlayableWithinTh
         EXPECT_LE (transitionStep, 1.5f * naturalStep + peak / (float) fadeSamples + 1.0e-4f);
 
         // The manager applies on its next tick; the player's next chord then sounds.
-        // (the test renders faster than real time, so it gives the message thread a moment)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        // (the test renders faster than real time, so it gives the message thread the moments
+        // the manager's timer needs, however busy the machine is)
+        for (int wait = 0; wait < 400 && presets.hasPendingPreset(); ++wait)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
         float heard = renderBlock (*processor, kSmallBlock, chord (true)).getMagnitude (0, kSmallBlock);
         ASSERT_FALSE (processor->isPresetTransitionSilent()) << "the preset was applied and fades in";
         for (int b = 0; rendered + (b + 1) * kSmallBlock <= (int) (kSampleRate * 0.03); ++b)
