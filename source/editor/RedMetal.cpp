@@ -57,9 +57,9 @@ juce::Path bezelPath (const ScaledLayout& layout, float inset)
     const float k = (float) layout.column / (float) (3 * layout.row - layout.gap);
 
     const int w = 2 * layout.row - layout.gap;
-    const float boxTop = (float) (layout.originY + layout.gap + juce::roundToInt (0.065 * w)
+    const float boxTop = (float) (layout.originY + layout.gap + juce::roundToInt (0.065f * (float) w)
                                   + juce::roundToInt (10.0f * s));
-    const float boxHeight = (float) std::max (0, juce::roundToInt (0.82 * w));
+    const float boxHeight = (float) std::max (0, juce::roundToInt (0.82f * (float) w));
 
     const auto half = [&] (float y) { return ht - (y - yT) * k - 18.0f * s - inset; };
     const float yA = boxTop - 3.0f * s + inset;

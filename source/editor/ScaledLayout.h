@@ -1,5 +1,10 @@
 #pragma once
 
+namespace juce
+{
+class Component;
+}
+
 // The grid metrics of a tab: nine columns by four rows of cells from (originX, originY), every
 // size scaled by `scale`. Each tab owns one and refills it in its resized; the layout kit and the
 // red-metal bezel read it. The initial values are what a tab holds before its first layout.
@@ -25,4 +30,12 @@ struct ScaledLayout
     int dialInset = 20;
     int comboInset = 10;
     int toggleInset = 38;
+
+    // The metrics of a tab of this size: the grid grows with the tab between 0.96525 and 1.5
+    // times its design size; an empty tab takes the smallest grid.
+    static ScaledLayout forSize (int width, int height);
+
+    // What a tab's resized fills in: the metrics of the tab's size, or of the 897 x 440 design
+    // size in the portrait view, where the portrait reflow places the controls afterwards.
+    static ScaledLayout forTab (const juce::Component& tab);
 };

@@ -1,23 +1,34 @@
 #include "editor/Themes.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace
 {
+static_assert (std::size (kThemeColourSlots) == 27);
+
 // The 27 colours in slot order, as ARGB.
 Theme makeTheme (const juce::String& name, const juce::uint32 (&argb)[27])
 {
     Theme t;
     t.name = name;
-    juce::Colour* slots[27] = { &t.background, &t.tabBackground, &t.panelFill, &t.controlFill,
-                                &t.outline, &t.gridLine, &t.text, &t.arrow, &t.dimText, &t.unused9,
-                                &t.accent, &t.unused11, &t.unused12, &t.unused13, &t.unused14,
-                                &t.negative, &t.warning, &t.trackFill, &t.dialRim, &t.rotaryFill,
-                                &t.unused20, &t.highlight, &t.unused22, &t.unused23, &t.unused24,
-                                &t.unused25, &t.unused26 };
-    for (int i = 0; i < 27; ++i)
-        *slots[i] = juce::Colour (argb[i]);
+    for (size_t i = 0; i < std::size (kThemeColourSlots); ++i)
+        t.*kThemeColourSlots[i] = juce::Colour (argb[i]);
     return t;
 }
 } // namespace
+
+bool operator== (const Theme& a, const Theme& b)
+{
+    return a.name == b.name
+        && std::all_of (std::begin (kThemeColourSlots), std::end (kThemeColourSlots),
+                        [&] (auto slot) { return a.*slot == b.*slot; });
+}
+
+bool operator!= (const Theme& a, const Theme& b)
+{
+    return ! (a == b);
+}
 
 Theme createLightTheme()
 {

@@ -37,5 +37,19 @@ struct Theme
     juce::Colour unused26;
 };
 
+// The 27 colour slots in their order, for code that walks the whole record.
+inline constexpr juce::Colour Theme::*kThemeColourSlots[] = {
+    &Theme::background, &Theme::tabBackground, &Theme::panelFill, &Theme::controlFill, &Theme::outline,
+    &Theme::gridLine,   &Theme::text,          &Theme::arrow,     &Theme::dimText,     &Theme::unused9,
+    &Theme::accent,     &Theme::unused11,      &Theme::unused12,  &Theme::unused13,    &Theme::unused14,
+    &Theme::negative,   &Theme::warning,       &Theme::trackFill, &Theme::dialRim,     &Theme::rotaryFill,
+    &Theme::unused20,   &Theme::highlight,     &Theme::unused22,  &Theme::unused23,    &Theme::unused24,
+    &Theme::unused25,   &Theme::unused26
+};
+
+// Same name and same colour in every slot.
+bool operator== (const Theme& a, const Theme& b);
+bool operator!= (const Theme& a, const Theme& b);
+
 Theme createLightTheme();
 Theme createDarkJuiceTheme();

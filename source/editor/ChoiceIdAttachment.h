@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+#include <utility>
+
+// Binds a choice parameter to a combo box by item id (id = choice index + 1) rather than by
+// position, so a menu may list the choices in any order, grouped, or leave some out. A change
+// of the parameter selects its item at once and runs the box's change handler; a choice in the
+// box writes the parameter as one complete gesture. An id that names no parameter binds nothing.
+class ChoiceIdAttachment : private juce::ComboBox::Listener
+{
+public:
+    ChoiceIdAttachment (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId, juce::ComboBox& box);
+    ~ChoiceIdAttachment() override;
+
+private:
+    void comboBoxChanged (juce::ComboBox*) override;
+    void parameterChanged (float choiceIndex);
+
+    juce::ComboBox& comboBox;
+    // Set while the parameter side selects the item, so that selection is not written back.
+    bool ignoreCallbacks = false;
+    std::unique_ptr<juce::ParameterAttachment> attachment;
+
+    JUCE_DECLARE_NON_COPYABLE (ChoiceIdAttachment)
+};
