@@ -111,6 +111,7 @@ void SynthAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     sharedDisplayRecord.sampleRate = sampleRate;
     sharedLfoClock = {};
 
+    delayLine.setMaximumDelayInSamples (EffectsProcessor::delayLineSamples (sampleRate));
     delayLine.prepare ({ sampleRate, (juce::uint32) juce::jmax (1, samplesPerBlock), 2 });
     delayLine.reset();
 

@@ -86,7 +86,8 @@ public:
     PerformanceSynth synth;
     std::unique_ptr<PresetManager> presetManager;
     EffectsProcessor effects;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> delayLine { 192000 };
+    // Sized for the longest echo at the prepared rate by prepareToPlay.
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> delayLine { EffectsProcessor::kMinDelayLineSamples };
     EqProcessor eq;
     OutputLimiter limiter;
     double currentTempo = 120.0;
