@@ -237,8 +237,12 @@ void SynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
         performFullReset();
     if (fullReset || effectsReset)
         resetOutputStages();
-    if (arpNotesStoppedRequest.exchange (false))
+    if (stopNotesRequest.exchange (false))
+    {
+        synth.clearNotesAndStopVoices (true);
         chordArp.forgetSoundingNotes();
+        bassline.resetRunningNote();
+    }
 
     updateTempo();
     handleMidiControllers (blockInputMidi);
@@ -507,8 +511,9 @@ void SynthAudioProcessor::resetOscFilterParametersToDefaults (int)
 
 void SynthAudioProcessor::stopAllNotes()
 {
-    synth.clearNotesAndStopVoices (true);
-    arpNotesStoppedRequest = true;
+    // Stopped here, the voices could take up a note that the block starts in the meantime, and
+    // the arpeggiator, forgetting it, would never send its note-off.
+    stopNotesRequest = true;
 }
 
 void SynthAudioProcessor::beginPresetTransition()

@@ -100,9 +100,9 @@ public:
 
 private:
     std::atomic<bool> resetRequest { false };
-    // Raised when the voices were stopped from the message thread: the arpeggiator must sound
-    // its notes again, since it still counts them as on. Consumed by the next block.
-    std::atomic<bool> arpNotesStoppedRequest { false };
+    // Stop every voice with its tail at the next block, where the arpeggiator and the bassline
+    // forget their notes in the same step.
+    std::atomic<bool> stopNotesRequest { false };
 
 public:
     std::atomic<bool> effectsResetRequest { false };
