@@ -100,7 +100,7 @@ void SynthAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     pendingMidi.ensureSize (kMidiReserveBytes);
     pendingMidi.clear();
     pendingMidiOverflowed = false;
-    for (auto* scratch : { &blockInputMidi, &voiceMidi, &arpScratchMidi })
+    for (auto* scratch : { &blockInputMidi, &voiceMidi, &arpScratchMidi, &controlCopies })
     {
         scratch->ensureSize (kMidiReserveBytes);
         scratch->clear();
@@ -258,6 +258,9 @@ void SynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     keyboardState.processNextMidiBuffer (blockInputMidi, 0, numSamples, true);
     voiceMidi.clear();
     chordArp.process (blockInputMidi, voiceMidi, numSamples, currentTempo, sampleRate);
+    if (chordArp.takeFlushNotice())
+        arpControls.releasePedals (voiceMidi);
+    addControlCopies (arpControls, blockInputMidi, chordArp.enabled.load (std::memory_order_relaxed), numSamples);
     if (isStandalone())
         bassline.renderBass (voiceMidi, numSamples, sampleRate, currentTempo,
                              basslineEnabled.load (std::memory_order_relaxed));
@@ -275,6 +278,16 @@ void SynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     applyTransitionGain (buffer);
     spectrumTap.push (buffer);
     processingLock.store (0, std::memory_order_release);
+}
+
+void SynthAudioProcessor::addControlCopies (ChannelControlMirror& mirror, const juce::MidiBuffer& source,
+                                            bool mirroring, int numSamples)
+{
+    // Gathered apart and then added, since the source may be the voices' MIDI itself.
+    controlCopies.clear();
+    mirror.process (source, controlCopies, mirroring, numSamples);
+    voiceMidi.addEvents (controlCopies, 0, -1, 0);
+    controlCopies.clear();
 }
 
 void SynthAudioProcessor::applyTransitionGain (juce::AudioBuffer<float>& buffer)

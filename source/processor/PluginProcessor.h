@@ -3,6 +3,7 @@
 #include "dsp/EffectsProcessor.h"
 #include "dsp/EqProcessor.h"
 #include "processor/BasslineGenerator.h"
+#include "processor/ChannelControlMirror.h"
 #include "processor/ChordArp.h"
 #include "processor/OutputLimiter.h"
 #include "processor/OutputSpectrumTap.h"
@@ -128,6 +129,9 @@ private:
     juce::MidiBuffer blockInputMidi;
     juce::MidiBuffer voiceMidi;
     juce::MidiBuffer arpScratchMidi;
+    juce::MidiBuffer controlCopies;
+    // The player's wheel, pedals and controllers from any channel reach the arpeggiator's notes.
+    ChannelControlMirror arpControls { ChordArp::kMidiChannel, ChannelControlMirror::kAllChannels };
     bool pendingMidiOverflowed = false; // audio thread only
 
     void handleMidiControllers (const juce::MidiBuffer& midi);
@@ -141,6 +145,7 @@ private:
     void performFullReset();
     void resetOutputStages();
     void queueMidiWhileLocked (const juce::MidiBuffer& midi);
+    void addControlCopies (ChannelControlMirror& mirror, const juce::MidiBuffer& source, bool mirroring, int numSamples);
     bool isStandalone() const noexcept { return wrapperType == wrapperType_Standalone; }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SynthAudioProcessor)
