@@ -262,8 +262,11 @@ void SynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
         arpControls.releasePedals (voiceMidi);
     addControlCopies (arpControls, blockInputMidi, chordArp.enabled.load (std::memory_order_relaxed), numSamples);
     if (isStandalone())
-        bassline.renderBass (voiceMidi, numSamples, sampleRate, currentTempo,
-                             basslineEnabled.load (std::memory_order_relaxed));
+    {
+        const bool bassOn = basslineEnabled.load (std::memory_order_relaxed);
+        bassline.renderBass (voiceMidi, numSamples, sampleRate, currentTempo, bassOn);
+        addControlCopies (bassControls, voiceMidi, bassOn, numSamples);
+    }
 
     synth.renderNextBlock (buffer, voiceMidi, 0, numSamples);
     voiceMidi.clear();

@@ -130,8 +130,10 @@ private:
     juce::MidiBuffer voiceMidi;
     juce::MidiBuffer arpScratchMidi;
     juce::MidiBuffer controlCopies;
-    // The player's wheel, pedals and controllers from any channel reach the arpeggiator's notes.
+    // The player's wheel, pedals and controllers from any channel reach the arpeggiator's notes;
+    // those on the arpeggiator's channel reach the bassline's.
     ChannelControlMirror arpControls { ChordArp::kMidiChannel, ChannelControlMirror::kAllChannels };
+    ChannelControlMirror bassControls { BasslineGenerator::kMidiChannel, ChannelControlMirror::channelBit (ChordArp::kMidiChannel) };
     bool pendingMidiOverflowed = false; // audio thread only
 
     void handleMidiControllers (const juce::MidiBuffer& midi);
