@@ -322,6 +322,15 @@ int EffectsProcessor::delayTimeInSamples (int division, double rate, double bpm,
     return (int) samples;
 }
 
+int EffectsProcessor::delayLineSamples (double rate) noexcept
+{
+    // Four seconds at the highest rate an interface offers; a rate beyond it (or none at all)
+    // must not ask for a line of gigabytes.
+    constexpr double kHighestRate = 768000.0;
+    const double longestEcho = std::ceil (kMaxDelaySeconds * juce::jmin (rate, kHighestRate));
+    return longestEcho > kMinDelayLineSamples ? (int) longestEcho : kMinDelayLineSamples;
+}
+
 void EffectsProcessor::applyDelay (juce::AudioBuffer<float>& buffer, DelayLine& line, const FXParams& params,
                                    const FXModulation& modulation, double rate, double bpm)
 {

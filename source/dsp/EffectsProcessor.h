@@ -28,6 +28,8 @@ public:
     static constexpr double kDelayDivisions[12] { 4.0, 8.0 / 3.0, 6.0, 2.0, 4.0 / 3.0, 3.0,
                                                   1.0, 2.0 / 3.0, 1.5, 0.5, 1.0 / 3.0, 0.25 };
     static constexpr double kMaxDelaySeconds = 4.0;
+    // The delay line never holds less than this, whatever the rate.
+    static constexpr int kMinDelayLineSamples = 192000;
 
     EffectsProcessor();
 
@@ -46,6 +48,9 @@ public:
     // line's length while still a floating-point number, so no tempo can make it infinite or
     // undefined; at least one sample.
     static int delayTimeInSamples (int division, double sampleRate, double bpm, int lineMaximum) noexcept;
+
+    // The length a delay line needs at a sample rate so that the longest echo fits.
+    static int delayLineSamples (double sampleRate) noexcept;
 
 private:
     struct LegacySmoothing

@@ -4,7 +4,7 @@
 
 namespace
 {
-constexpr int kOutputChannel = 1;
+constexpr int kOutputChannel = BasslineGenerator::kMidiChannel;
 constexpr int kLowestRoot = 36;
 constexpr int kNaturalMinor[7] = { 0, 2, 3, 5, 7, 8, 10 };
 // Degrees a step may leave the root for: third, fifth, seventh and the octave twice as likely.

@@ -23,7 +23,11 @@ public:
     static constexpr int kStepsPerBar = 16;
     static constexpr int kBarsPerPhrase = 4;
 
-    // Adds this block's note-ons and note-offs (MIDI channel 1) to midi. Disabled, it releases its
+    // The line plays on a channel of its own, the one keyboards use least, so that the
+    // arpeggiator's notes and the player's can neither end nor restart its notes, nor it theirs.
+    static constexpr int kMidiChannel = 16;
+
+    // Adds this block's note-ons and note-offs (on kMidiChannel) to midi. Disabled, it releases its
     // sounding note and returns to the start of a phrase. Returns the length of a step in samples.
     double renderBass (juce::MidiBuffer& midi, int numSamples, double sampleRate, double bpm, bool enabled);
 

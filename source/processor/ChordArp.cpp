@@ -4,7 +4,7 @@
 
 namespace
 {
-constexpr int kOutputChannel = 1;
+constexpr int kOutputChannel = ChordArp::kMidiChannel;
 constexpr std::uint8_t kDefaultVelocity = 100;
 
 // Room for a busy block of arpeggiated chords; the audio thread never grows these.
@@ -310,6 +310,7 @@ void ChordArp::process (const juce::MidiBuffer& in, juce::MidiBuffer& out, int n
                     if (heldVelocity[channel][note] > 0)
                         out.addEvent (juce::MidiMessage::noteOff (channel + 1, note), 0);
         clearRunningState();
+        flushedSinceAsked = true;
     }
 
     sliceInput.clear();

@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <utility>
 
 // The chord arpeggiator between the incoming MIDI and the voices. Switched off it passes every event
 // through and remembers which keys are held. Switched on it collects the held keys into a pool,
@@ -19,6 +20,7 @@ public:
     static constexpr int kNumModes = 13;
     static constexpr int kNumRhythms = 15;
     static constexpr int kNumRates = 6;
+    static constexpr int kMidiChannel = 1; // the channel of every note it plays
 
     // The semitone offsets of one chord (at most four notes).
     struct Intervals
@@ -52,6 +54,9 @@ public:
 
     // Release everything at the next call; raised by a state restore.
     std::atomic<bool> flushRequest { false };
+
+    // Whether a flush has released everything since the last time this was asked.
+    bool takeFlushNotice() noexcept { return std::exchange (flushedSinceAsked, false); }
 
     // Bit n % 64 of word n / 64 is set while the output holds note n on; read by the screen keyboard.
     std::atomic<std::uint64_t> soundingMask[2] {};
@@ -104,6 +109,7 @@ private:
     bool gateOpen = false;
     bool running = false;
     juce::Random random;
+    bool flushedSinceAsked = false;
 
     // Note input of the current stretch and the output of one stretch before it is shifted into place.
     juce::MidiBuffer sliceInput;

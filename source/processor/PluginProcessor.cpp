@@ -100,7 +100,7 @@ void SynthAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     pendingMidi.ensureSize (kMidiReserveBytes);
     pendingMidi.clear();
     pendingMidiOverflowed = false;
-    for (auto* scratch : { &blockInputMidi, &voiceMidi, &arpScratchMidi })
+    for (auto* scratch : { &blockInputMidi, &voiceMidi, &arpScratchMidi, &controlCopies })
     {
         scratch->ensureSize (kMidiReserveBytes);
         scratch->clear();
@@ -111,6 +111,7 @@ void SynthAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     sharedDisplayRecord.sampleRate = sampleRate;
     sharedLfoClock = {};
 
+    delayLine.setMaximumDelayInSamples (EffectsProcessor::delayLineSamples (sampleRate));
     delayLine.prepare ({ sampleRate, (juce::uint32) juce::jmax (1, samplesPerBlock), 2 });
     delayLine.reset();
 
@@ -236,8 +237,12 @@ void SynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
         performFullReset();
     if (fullReset || effectsReset)
         resetOutputStages();
-    if (arpNotesStoppedRequest.exchange (false))
+    if (stopNotesRequest.exchange (false))
+    {
+        synth.clearNotesAndStopVoices (true);
         chordArp.forgetSoundingNotes();
+        bassline.resetRunningNote();
+    }
 
     updateTempo();
     handleMidiControllers (blockInputMidi);
@@ -253,9 +258,15 @@ void SynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     keyboardState.processNextMidiBuffer (blockInputMidi, 0, numSamples, true);
     voiceMidi.clear();
     chordArp.process (blockInputMidi, voiceMidi, numSamples, currentTempo, sampleRate);
+    if (chordArp.takeFlushNotice())
+        arpControls.releasePedals (voiceMidi);
+    addControlCopies (arpControls, blockInputMidi, chordArp.enabled.load (std::memory_order_relaxed), numSamples);
     if (isStandalone())
-        bassline.renderBass (voiceMidi, numSamples, sampleRate, currentTempo,
-                             basslineEnabled.load (std::memory_order_relaxed));
+    {
+        const bool bassOn = basslineEnabled.load (std::memory_order_relaxed);
+        bassline.renderBass (voiceMidi, numSamples, sampleRate, currentTempo, bassOn);
+        addControlCopies (bassControls, voiceMidi, bassOn, numSamples);
+    }
 
     synth.renderNextBlock (buffer, voiceMidi, 0, numSamples);
     voiceMidi.clear();
@@ -270,6 +281,16 @@ void SynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     applyTransitionGain (buffer);
     spectrumTap.push (buffer);
     processingLock.store (0, std::memory_order_release);
+}
+
+void SynthAudioProcessor::addControlCopies (ChannelControlMirror& mirror, const juce::MidiBuffer& source,
+                                            bool mirroring, int numSamples)
+{
+    // Gathered apart and then added, since the source may be the voices' MIDI itself.
+    controlCopies.clear();
+    mirror.process (source, controlCopies, mirroring, numSamples);
+    voiceMidi.addEvents (controlCopies, 0, -1, 0);
+    controlCopies.clear();
 }
 
 void SynthAudioProcessor::applyTransitionGain (juce::AudioBuffer<float>& buffer)
@@ -506,8 +527,9 @@ void SynthAudioProcessor::resetOscFilterParametersToDefaults (int)
 
 void SynthAudioProcessor::stopAllNotes()
 {
-    synth.clearNotesAndStopVoices (true);
-    arpNotesStoppedRequest = true;
+    // Stopped here, the voices could take up a note that the block starts in the meantime, and
+    // the arpeggiator, forgetting it, would never send its note-off.
+    stopNotesRequest = true;
 }
 
 void SynthAudioProcessor::beginPresetTransition()

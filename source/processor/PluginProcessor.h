@@ -3,6 +3,7 @@
 #include "dsp/EffectsProcessor.h"
 #include "dsp/EqProcessor.h"
 #include "processor/BasslineGenerator.h"
+#include "processor/ChannelControlMirror.h"
 #include "processor/ChordArp.h"
 #include "processor/OutputLimiter.h"
 #include "processor/OutputSpectrumTap.h"
@@ -86,7 +87,8 @@ public:
     PerformanceSynth synth;
     std::unique_ptr<PresetManager> presetManager;
     EffectsProcessor effects;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> delayLine { 192000 };
+    // Sized for the longest echo at the prepared rate by prepareToPlay.
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> delayLine { EffectsProcessor::kMinDelayLineSamples };
     EqProcessor eq;
     OutputLimiter limiter;
     double currentTempo = 120.0;
@@ -99,9 +101,9 @@ public:
 
 private:
     std::atomic<bool> resetRequest { false };
-    // Raised when the voices were stopped from the message thread: the arpeggiator must sound
-    // its notes again, since it still counts them as on. Consumed by the next block.
-    std::atomic<bool> arpNotesStoppedRequest { false };
+    // Stop every voice with its tail at the next block, where the arpeggiator and the bassline
+    // forget their notes in the same step.
+    std::atomic<bool> stopNotesRequest { false };
 
 public:
     std::atomic<bool> effectsResetRequest { false };
@@ -127,6 +129,11 @@ private:
     juce::MidiBuffer blockInputMidi;
     juce::MidiBuffer voiceMidi;
     juce::MidiBuffer arpScratchMidi;
+    juce::MidiBuffer controlCopies;
+    // The player's wheel, pedals and controllers from any channel reach the arpeggiator's notes;
+    // those on the arpeggiator's channel reach the bassline's.
+    ChannelControlMirror arpControls { ChordArp::kMidiChannel, ChannelControlMirror::kAllChannels };
+    ChannelControlMirror bassControls { BasslineGenerator::kMidiChannel, ChannelControlMirror::channelBit (ChordArp::kMidiChannel) };
     bool pendingMidiOverflowed = false; // audio thread only
 
     void handleMidiControllers (const juce::MidiBuffer& midi);
@@ -140,6 +147,7 @@ private:
     void performFullReset();
     void resetOutputStages();
     void queueMidiWhileLocked (const juce::MidiBuffer& midi);
+    void addControlCopies (ChannelControlMirror& mirror, const juce::MidiBuffer& source, bool mirroring, int numSamples);
     bool isStandalone() const noexcept { return wrapperType == wrapperType_Standalone; }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SynthAudioProcessor)

@@ -2,10 +2,13 @@
 // note at a time with slides, phrase roots a fifth apart, and silent when switched off; then in
 // the processor, where only the standalone application plays it.
 #include "processor/BasslineGenerator.h"
+#include "processor/ChordArp.h"
+#include "support/NoteProbe.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -47,7 +50,7 @@ struct BassRun
             for (const auto metadata : midi)
             {
                 const auto m = metadata.getMessage();
-                EXPECT_EQ (m.getChannel(), 1);
+                EXPECT_EQ (m.getChannel(), BasslineGenerator::kMidiChannel);
                 EXPECT_TRUE (metadata.samplePosition >= 0 && metadata.samplePosition < n);
                 events.push_back ({ now + metadata.samplePosition, m.isNoteOn(), m.getNoteNumber(), m.isNoteOn() ? m.getVelocity() : 0 });
             }
@@ -271,5 +274,36 @@ TEST_F (BasslineInProcessor, SwitchingOffLeavesNoNoteHeld)
     test::renderBlock (*standalone, test::kBlockSize);
     EXPECT_EQ (keysDown (*standalone), 0);
     EXPECT_EQ (blocksWithANote (*standalone, 400), 0);
+}
+
+TEST_F (BasslineInProcessor, FollowsTheWheelAndPedalOfTheArpeggiatorsChannel)
+{
+    auto standalone = makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
+    probe::NoteProbe probe (*standalone);
+    test::setParameter (*standalone, "mono", 0.0f);
+    constexpr int bass = BasslineGenerator::kMidiChannel;
+    standalone->basslineEnabled = true;
+
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::pitchWheel (ChordArp::kMidiChannel, 12000), 0);
+    midi.addEvent (juce::MidiMessage::controllerEvent (ChordArp::kMidiChannel, 64, 127), 0);
+    int mostAtOnce = 0;
+    for (int block = 0; block < 400; ++block)
+    {
+        test::renderBlock (*standalone, test::kBlockSize, midi);
+        midi.clear();
+        mostAtOnce = std::max (mostAtOnce, probe.soundingOnChannel (bass));
+    }
+    EXPECT_GT (mostAtOnce, 1) << "the pedal holds the notes the line has left";
+
+    // Switched off under the held pedal, the line lets go of everything it played.
+    standalone->basslineEnabled = false;
+    test::renderBlock (*standalone, test::kBlockSize);
+    EXPECT_EQ (probe.soundingOnChannel (bass), 0);
+
+    const auto lives = probe.livesOnChannel (bass);
+    ASSERT_GE (lives.size(), 4u);
+    for (const auto& life : lives)
+        EXPECT_EQ (life.wheel, 12000) << life;
 }
 } // namespace

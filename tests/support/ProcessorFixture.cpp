@@ -15,6 +15,14 @@ std::unique_ptr<SynthAudioProcessor> makePreparedProcessor (double sampleRate, i
     return processor;
 }
 
+std::unique_ptr<SynthAudioProcessor> makePreparedStandaloneProcessor()
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    auto processor = makePreparedProcessor();
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    return processor;
+}
+
 void setParameter (SynthAudioProcessor& processor, const juce::String& id, float value)
 {
     auto* parameter = processor.apvts.getParameter (id);

@@ -18,6 +18,9 @@ void prepare (SynthAudioProcessor& processor, double sampleRate = kSampleRate, i
 // A prepared processor, as a host leaves it after prepareToPlay.
 std::unique_ptr<SynthAudioProcessor> makePreparedProcessor (double sampleRate = kSampleRate, int blockSize = kBlockSize);
 
+// The same, made the way the standalone application makes it (with the bassline, say).
+std::unique_ptr<SynthAudioProcessor> makePreparedStandaloneProcessor();
+
 // Sets a parameter by ID to a value in its own units and notifies the host, as an editor does.
 void setParameter (SynthAudioProcessor& processor, const juce::String& id, float value);
 float getParameter (const SynthAudioProcessor& processor, const juce::String& id);
