@@ -4,6 +4,7 @@
 #include "dsp/SynthVoice.h"
 #include "processor/EffectsChain.h"
 #include "processor/PresetManager.h"
+#include "processor/StoredValues.h"
 
 #include <cmath>
 
@@ -563,8 +564,11 @@ void SynthAudioProcessor::setStateInformation (const void* data, int sizeInBytes
     if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
         return;
 
-    voiceLimit = juce::jlimit (1, 16, xml->getIntAttribute ("voiceLimit", 16));
-    standaloneTempo = juce::jlimit (20.0, 300.0, xml->getDoubleAttribute ("standaloneTempo", 120.0));
+    // An attribute that holds no number counts as missing.
+    const auto limit = storedvalues::numberIn (xml->getStringAttribute ("voiceLimit"));
+    voiceLimit = limit ? (int) juce::jlimit (1.0, 16.0, *limit) : 16;
+    const auto tempo = storedvalues::numberIn (xml->getStringAttribute ("standaloneTempo"));
+    standaloneTempo = tempo ? juce::jlimit (20.0, 300.0, *tempo) : 120.0;
 
     // The standalone application keeps its own sound; only the performance settings come back.
     if (isStandalone())
@@ -577,8 +581,13 @@ void SynthAudioProcessor::setStateInformation (const void* data, int sizeInBytes
 
     auto tree = juce::ValueTree::fromXml (*xml);
     for (int i = tree.getNumChildren(); --i >= 0;)
-        if (apvts.getParameter (tree.getChild (i).getProperty ("id").toString()) == nullptr)
+    {
+        auto child = tree.getChild (i);
+        if (auto* parameter = apvts.getParameter (child.getProperty ("id").toString()))
+            storedvalues::repairStateChild (child, *parameter);
+        else
             tree.removeChild (i, nullptr);
+    }
 
     // A preset change still pending must not land on top of the restored sound: cancel it first.
     presetManager->restoreCurrentId (presetId);
