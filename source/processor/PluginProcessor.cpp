@@ -49,6 +49,8 @@ SynthAudioProcessor::SynthAudioProcessor()
     {
         rawParameters[i] = apvts.getRawParameterValue (kBaseIds[i]);
         parameterObjects[i] = apvts.getParameter (kBaseIds[i]);
+        if (parameterObjects[i] != nullptr)
+            parameterBounds[i] = ParameterBounds::of (*parameterObjects[i]);
     }
 
     lfoRateParams[0] = rawParameters[lfo1Rate];
@@ -244,9 +246,7 @@ void SynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     handleMidiControllers (blockInputMidi);
     updateLfoClockIncrements();
 
-    synth.configure (voiceLimit.load (std::memory_order_relaxed),
-                     rawParameters[mono]->load (std::memory_order_relaxed) > 0.5f,
-                     rawParameters[slide]->load (std::memory_order_relaxed));
+    synth.configure (voiceLimit.load (std::memory_order_relaxed), legalValue (mono) > 0.5f, legalValue (slide));
     updateVoiceParameters();
 
     buffer.clear();
@@ -324,9 +324,14 @@ void SynthAudioProcessor::updateTempo()
     sharedDisplayRecord.bpm = currentTempo;
 }
 
+float SynthAudioProcessor::legalValue (EP slot) const noexcept
+{
+    return parameterBounds[slot].legal (rawParameters[slot]->load (std::memory_order_relaxed));
+}
+
 void SynthAudioProcessor::syncArpSettings()
 {
-    auto value = [this] (EP slot) { return rawParameters[slot]->load (std::memory_order_relaxed); };
+    auto value = [this] (EP slot) { return legalValue (slot); };
     auto roundToInt = [] (float v) { return (int) std::nearbyint (v); }; // ties to even
 
     chordArp.enabled.store (value (arpEnable) > 0.5f, std::memory_order_relaxed);
@@ -375,10 +380,10 @@ void SynthAudioProcessor::updateLfoClockIncrements()
         double hz = lfoSpeedParams[k]->load (std::memory_order_relaxed);
         if (k < 2 && lfoSyncParams[k]->load (std::memory_order_relaxed) > 0.5f)
         {
-            const int division = juce::jlimit (0, 14, (int) lfoRateParams[k]->load (std::memory_order_relaxed));
+            const int division = legalIndex (lfoRateParams[k]->load (std::memory_order_relaxed), 14);
             hz = SynthVoice::calculateLFOFrequency (division, currentTempo);
         }
-        sharedLfoClock.increment[k] = sampleRate > 0.0 ? hz / sampleRate : 0.0;
+        sharedLfoClock.increment[k] = sampleRate > 0.0 && std::isfinite (hz) ? hz / sampleRate : 0.0;
     }
 }
 
@@ -386,7 +391,7 @@ void SynthAudioProcessor::updateVoiceParameters()
 {
     for (int i = 0; i < EP::count; ++i)
         if (rawParameters[i] != nullptr)
-            parameterValues[i] = rawParameters[i]->load (std::memory_order_relaxed);
+            parameterValues[i] = parameterBounds[i].legal (rawParameters[i]->load (std::memory_order_relaxed));
 
     const auto& p = parameterValues;
     // Counts, choices and switches travel as floats in their own units; they are truncated.
