@@ -1,3 +1,4 @@
+#include "processor/FiniteParameter.h"
 #include "processor/ModTargets.h"
 #include "processor/Parameters.h"
 #include "processor/PluginProcessor.h"
@@ -16,9 +17,9 @@ public:
     void addFloat (EP ep, float start, float end, float interval, float skew, float defaultValue,
                    const juce::AudioParameterFloatAttributes& attributes = {})
     {
-        put (ep, std::make_unique<juce::AudioParameterFloat> (idOf (ep), kDisplayNames[ep],
-                                                              juce::NormalisableRange<float> (start, end, interval, skew),
-                                                              defaultValue, attributes));
+        put (ep, std::make_unique<FiniteParameter<juce::AudioParameterFloat>> (idOf (ep), kDisplayNames[ep],
+                                                                               juce::NormalisableRange<float> (start, end, interval, skew),
+                                                                               defaultValue, attributes));
     }
 
     // The many 0..1 amounts in steps of one percent.
@@ -26,23 +27,25 @@ public:
 
     void addInt (EP ep, int minimum, int maximum, int defaultValue)
     {
-        put (ep, std::make_unique<juce::AudioParameterInt> (idOf (ep), kDisplayNames[ep], minimum, maximum, defaultValue));
+        put (ep, std::make_unique<FiniteParameter<juce::AudioParameterInt>> (idOf (ep), kDisplayNames[ep], minimum, maximum,
+                                                                             defaultValue));
     }
 
     void addBool (EP ep, bool defaultValue)
     {
-        put (ep, std::make_unique<juce::AudioParameterBool> (idOf (ep), kDisplayNames[ep], defaultValue));
+        put (ep, std::make_unique<FiniteParameter<juce::AudioParameterBool>> (idOf (ep), kDisplayNames[ep], defaultValue));
     }
 
     void addChoice (EP ep, const juce::StringArray& choices, int defaultIndex)
     {
-        put (ep, std::make_unique<juce::AudioParameterChoice> (idOf (ep), kDisplayNames[ep], choices, defaultIndex));
+        put (ep, std::make_unique<FiniteParameter<juce::AudioParameterChoice>> (idOf (ep), kDisplayNames[ep], choices,
+                                                                                defaultIndex));
     }
 
     void addNonAutomatableChoice (EP ep, const juce::StringArray& choices, int defaultIndex)
     {
-        put (ep, std::make_unique<NonAutomatable<juce::AudioParameterChoice>> (idOf (ep), kDisplayNames[ep],
-                                                                                choices, defaultIndex));
+        put (ep, std::make_unique<NonAutomatable<FiniteParameter<juce::AudioParameterChoice>>> (idOf (ep), kDisplayNames[ep],
+                                                                                                 choices, defaultIndex));
     }
 
     // Attack, decay, sustain and release of the amplitude and filter envelopes share their shapes;

@@ -4,6 +4,7 @@
 #include "dsp/SynthVoice.h"
 #include "processor/EffectsChain.h"
 #include "processor/PresetManager.h"
+#include "processor/StoredValues.h"
 
 #include <cmath>
 
@@ -48,6 +49,8 @@ SynthAudioProcessor::SynthAudioProcessor()
     {
         rawParameters[i] = apvts.getRawParameterValue (kBaseIds[i]);
         parameterObjects[i] = apvts.getParameter (kBaseIds[i]);
+        if (parameterObjects[i] != nullptr)
+            parameterBounds[i] = ParameterBounds::of (*parameterObjects[i]);
     }
 
     lfoRateParams[0] = rawParameters[lfo1Rate];
@@ -248,9 +251,7 @@ void SynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     handleMidiControllers (blockInputMidi);
     updateLfoClockIncrements();
 
-    synth.configure (voiceLimit.load (std::memory_order_relaxed),
-                     rawParameters[mono]->load (std::memory_order_relaxed) > 0.5f,
-                     rawParameters[slide]->load (std::memory_order_relaxed));
+    synth.configure (voiceLimit.load (std::memory_order_relaxed), legalValue (mono) > 0.5f, legalValue (slide));
     updateVoiceParameters();
 
     buffer.clear();
@@ -344,9 +345,14 @@ void SynthAudioProcessor::updateTempo()
     sharedDisplayRecord.bpm = currentTempo;
 }
 
+float SynthAudioProcessor::legalValue (EP slot) const noexcept
+{
+    return parameterBounds[slot].legal (rawParameters[slot]->load (std::memory_order_relaxed));
+}
+
 void SynthAudioProcessor::syncArpSettings()
 {
-    auto value = [this] (EP slot) { return rawParameters[slot]->load (std::memory_order_relaxed); };
+    auto value = [this] (EP slot) { return legalValue (slot); };
     auto roundToInt = [] (float v) { return (int) std::nearbyint (v); }; // ties to even
 
     chordArp.enabled.store (value (arpEnable) > 0.5f, std::memory_order_relaxed);
@@ -395,10 +401,10 @@ void SynthAudioProcessor::updateLfoClockIncrements()
         double hz = lfoSpeedParams[k]->load (std::memory_order_relaxed);
         if (k < 2 && lfoSyncParams[k]->load (std::memory_order_relaxed) > 0.5f)
         {
-            const int division = juce::jlimit (0, 14, (int) lfoRateParams[k]->load (std::memory_order_relaxed));
+            const int division = legalIndex (lfoRateParams[k]->load (std::memory_order_relaxed), 14);
             hz = SynthVoice::calculateLFOFrequency (division, currentTempo);
         }
-        sharedLfoClock.increment[k] = sampleRate > 0.0 ? hz / sampleRate : 0.0;
+        sharedLfoClock.increment[k] = sampleRate > 0.0 && std::isfinite (hz) ? hz / sampleRate : 0.0;
     }
 }
 
@@ -406,7 +412,7 @@ void SynthAudioProcessor::updateVoiceParameters()
 {
     for (int i = 0; i < EP::count; ++i)
         if (rawParameters[i] != nullptr)
-            parameterValues[i] = rawParameters[i]->load (std::memory_order_relaxed);
+            parameterValues[i] = parameterBounds[i].legal (rawParameters[i]->load (std::memory_order_relaxed));
 
     const auto& p = parameterValues;
     // Counts, choices and switches travel as floats in their own units; they are truncated.
@@ -585,8 +591,11 @@ void SynthAudioProcessor::setStateInformation (const void* data, int sizeInBytes
     if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
         return;
 
-    voiceLimit = juce::jlimit (1, 16, xml->getIntAttribute ("voiceLimit", 16));
-    standaloneTempo = juce::jlimit (20.0, 300.0, xml->getDoubleAttribute ("standaloneTempo", 120.0));
+    // An attribute that holds no number counts as missing.
+    const auto limit = storedvalues::numberIn (xml->getStringAttribute ("voiceLimit"));
+    voiceLimit = limit ? (int) juce::jlimit (1.0, 16.0, *limit) : 16;
+    const auto tempo = storedvalues::numberIn (xml->getStringAttribute ("standaloneTempo"));
+    standaloneTempo = tempo ? juce::jlimit (20.0, 300.0, *tempo) : 120.0;
 
     // The standalone application keeps its own sound; only the performance settings come back.
     if (isStandalone())
@@ -599,8 +608,13 @@ void SynthAudioProcessor::setStateInformation (const void* data, int sizeInBytes
 
     auto tree = juce::ValueTree::fromXml (*xml);
     for (int i = tree.getNumChildren(); --i >= 0;)
-        if (apvts.getParameter (tree.getChild (i).getProperty ("id").toString()) == nullptr)
+    {
+        auto child = tree.getChild (i);
+        if (auto* parameter = apvts.getParameter (child.getProperty ("id").toString()))
+            storedvalues::repairStateChild (child, *parameter);
+        else
             tree.removeChild (i, nullptr);
+    }
 
     // A preset change still pending must not land on top of the restored sound: cancel it first.
     presetManager->restoreCurrentId (presetId);

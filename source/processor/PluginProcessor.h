@@ -7,6 +7,7 @@
 #include "processor/ChordArp.h"
 #include "processor/OutputLimiter.h"
 #include "processor/OutputSpectrumTap.h"
+#include "processor/ParameterBounds.h"
 #include "processor/Parameters.h"
 #include "processor/PerformanceSynth.h"
 #include "processor/SharedDisplayRecord.h"
@@ -117,6 +118,7 @@ private:
     std::atomic<float>* lfoRateParams[2] {};
     std::atomic<float>* lfoSyncParams[2] {};
     std::atomic<float>* lfoSpeedParams[4] {};
+    ParameterBounds parameterBounds[EP::count] {};
     SharedLfoWaves sharedLfoWaves;
 
 public:
@@ -143,6 +145,7 @@ private:
     EffectsProcessor::FXModulation gatherEffectModulation();
     void updateLfoClockIncrements();
     void updateTempo();
+    float legalValue (EP slot) const noexcept;
     void applyTransitionGain (juce::AudioBuffer<float>& buffer);
     void performFullReset();
     void resetOutputStages();

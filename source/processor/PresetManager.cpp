@@ -2,8 +2,8 @@
 
 #include "BinaryData.h"
 #include "processor/PluginProcessor.h"
+#include "processor/StoredValues.h"
 
-#include <cmath>
 #include <utility>
 
 namespace
@@ -188,14 +188,10 @@ void PresetManager::applyPreset (const juce::var& preset)
         const juce::Identifier key (id);
         float target = ranged->getDefaultValue();
 
-        if (values->hasProperty (key))
-        {
-            // Values outside the range (hand-edited files, older banks) land on its nearest end.
-            const auto stored = ranged->convertTo0to1 (static_cast<float> (values->getProperty (key)));
-
-            if (! std::isnan (stored))
-                target = juce::jlimit (0.0f, 1.0f, stored);
-        }
+        // Values outside the range (hand-edited files, older banks) land on its nearest end; one
+        // that holds no number counts as missing.
+        if (const auto stored = storedvalues::parameterValueIn (values->getProperty (key), *ranged))
+            target = ranged->convertTo0to1 (*stored);
 
         if (! (target == ranged->getValue()))
             ranged->setValueNotifyingHost (target);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace
@@ -194,5 +195,125 @@ TEST_F (HostedPlugin, StateSavedByTheHostRestoresIntoAFreshInstance)
     const auto& restored = fresh->getParameters();
     for (int i = 0; i < 161; ++i)
         EXPECT_NEAR (restored[i]->getValue(), expected[(size_t) i], 1.0e-4f) << restored[i]->getName (64);
+}
+
+// Our own state inside the blob the host keeps: the component's state, base64 in the host's XML.
+std::unique_ptr<juce::XmlElement> pluginStateIn (const juce::MemoryBlock& hostBlob)
+{
+    auto host = juce::AudioProcessor::getXmlFromBinary (hostBlob.getData(), (int) hostBlob.getSize());
+    if (host == nullptr || host->getChildByName ("IComponent") == nullptr)
+        return nullptr;
+    juce::MemoryBlock component;
+    if (! component.fromBase64Encoding (host->getChildByName ("IComponent")->getAllSubText()))
+        return nullptr;
+    return juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
+}
+
+juce::MemoryBlock hostBlobHolding (const juce::XmlElement& pluginState)
+{
+    juce::MemoryBlock component;
+    juce::AudioProcessor::copyXmlToBinary (pluginState, component);
+    juce::XmlElement host ("VST3PluginState");
+    host.createNewChildElement ("IComponent")->addTextElement (component.toBase64Encoding());
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary (host, blob);
+    return blob;
+}
+
+// Renders blocks of a held 16-note chord; false as soon as a sample is not finite.
+bool rendersFinite (juce::AudioPluginInstance& plugin, int numBlocks)
+{
+    juce::AudioBuffer<float> buffer (2, 512);
+    for (int block = 0; block < numBlocks; ++block)
+    {
+        juce::MidiBuffer midi;
+        if (block == 0)
+            for (int k = 0; k < 16; ++k)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 36 + 3 * k, (juce::uint8) 100), k);
+        buffer.clear();
+        plugin.processBlock (buffer, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                if (! std::isfinite (buffer.getSample (ch, i)))
+                    return false;
+    }
+    return true;
+}
+
+TEST_F (HostedPlugin, DamagedStateBlobRestoresToLegalValuesAndRendersFinite)
+{
+    auto plugin = createAnotherInstance();
+    ASSERT_NE (plugin, nullptr);
+    // Wavetables on all three oscillators, so a damaged position or tuning is read from a table.
+    for (auto* p : plugin->getParameters())
+        if (p->getName (64).endsWith ("Table"))
+            p->setValueNotifyingHost (0.5f);
+
+    juce::MemoryBlock saved;
+    plugin->getStateInformation (saved);
+    auto state = pluginStateIn (saved);
+    ASSERT_NE (state, nullptr);
+    ASSERT_EQ (state->getNumChildElements(), 161);
+
+    // About a third of the values damaged, among them the oscillators' positions and tunings.
+    juce::Random random (7);
+    const char* damage[] = { "nan", "inf", "-inf", "-466804", "281838", "", "abc" };
+    for (auto* child : state->getChildIterator())
+    {
+        const auto id = child->getStringAttribute ("id");
+        if (id.endsWith ("Wave") || id.endsWith ("Fine") || random.nextInt (3) == 0)
+            child->setAttribute ("value", damage[random.nextInt (7)]);
+    }
+
+    plugin->setPlayConfigDetails (0, 2, 48000.0, 512);
+    plugin->prepareToPlay (48000.0, 512);
+    const auto blob = hostBlobHolding (*state);
+    plugin->setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_TRUE (rendersFinite (*plugin, 20));
+
+    juce::MemoryBlock restored;
+    plugin->getStateInformation (restored);
+    const auto held = pluginStateIn (restored);
+    ASSERT_NE (held, nullptr);
+    SynthAudioProcessor reference;
+    for (auto* p : reference.getParameters())
+    {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p);
+        const auto* stored = held->getChildByAttribute ("id", parameter->getParameterID());
+        ASSERT_NE (stored, nullptr);
+        const auto value = stored->getDoubleAttribute ("value");
+        const auto& range = parameter->getNormalisableRange();
+        EXPECT_TRUE (value >= range.start && value <= range.end) << parameter->getParameterID() << " " << value;
+    }
+    plugin->releaseResources();
+}
+
+// The plug-in keeps its default in place of the host's NaN; the host's own copy of the value is
+// the host's affair, as it sent it.
+TEST_F (HostedPlugin, ValueThatIsNotANumberFromTheHostRendersFiniteAndKeepsTheDefault)
+{
+    auto plugin = createAnotherInstance();
+    ASSERT_NE (plugin, nullptr);
+    plugin->setPlayConfigDetails (0, 2, 48000.0, 512);
+    plugin->prepareToPlay (48000.0, 512);
+
+    for (int i = 0; i < 161; ++i)
+        plugin->getParameters()[i]->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+    EXPECT_TRUE (rendersFinite (*plugin, 20));
+
+    juce::MemoryBlock saved;
+    plugin->getStateInformation (saved);
+    auto state = pluginStateIn (saved);
+    ASSERT_NE (state, nullptr);
+    SynthAudioProcessor reference;
+    for (int i = 0; i < 161; ++i)
+    {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (reference.getParameters()[i]);
+        const auto stored = state->getChildByAttribute ("id", parameter->getParameterID());
+        ASSERT_NE (stored, nullptr);
+        EXPECT_FLOAT_EQ ((float) stored->getDoubleAttribute ("value"), parameter->convertFrom0to1 (parameter->getDefaultValue()))
+            << parameter->getParameterID();
+    }
+    plugin->releaseResources();
 }
 } // namespace

@@ -104,7 +104,11 @@ INSTANTIATE_TEST_SUITE_P (Cases, PerformanceSettingsRestore,
                           testing::Values (PerformanceCase { "40", "10", 16, 20.0 },
                                            PerformanceCase { "0", "1000", 1, 300.0 },
                                            PerformanceCase { nullptr, nullptr, 16, 120.0 },
-                                           PerformanceCase { "9", "64.5", 9, 64.5 }));
+                                           PerformanceCase { "9", "64.5", 9, 64.5 },
+                                           PerformanceCase { "9.7", "1e300", 9, 300.0 },
+                                           PerformanceCase { "nan", "nan", 16, 120.0 },
+                                           PerformanceCase { "abc", "-inf", 16, 120.0 },
+                                           PerformanceCase { "1e300", "", 16, 120.0 }));
 
 TEST (PluginState, BlobsThatAreNotOurStateChangeNothing)
 {

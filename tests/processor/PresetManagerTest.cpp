@@ -183,6 +183,66 @@ TEST_F (PresetManagerTest, StoredValuesOutsideTheRangeLandOnItsEnds)
     EXPECT_EQ (harness->parameter ("filterRouting").getCurrentValueAsText(), "Off");
 }
 
+TEST_F (PresetManagerTest, DamagedValuesLoadAsTheirLegalValuesPlayAndLeaveTheFileAlone)
+{
+    struct Case
+    {
+        const char* id;
+        const char* stored; // JSON
+        float expected;
+    };
+
+    const Case cases[] {
+        { "f1Cutoff", "\"abc\"", 1000.0f },        // text that is no number: the default
+        { "osc1Table", "\"\"", 0.0f },
+        { "f1Resonance", "null", 0.7f },
+        { "osc1Wave", "{ \"nested\": 0.9 }", 0.5f },
+        { "osc2Fine", "[ 1, 2 ]", 0.0f },
+        { "ampRelease", "1e400", 0.1f },            // infinite: the default
+        { "ampAttack", "-1e400", 0.003f },
+        { "f2Cutoff", "281838", 20000.0f },         // far outside: the nearest end
+        { "f1Type", "-466804", 0.0f },
+        { "osc1Mix", "\"0.25\"", 0.25f },         // a number written as text is still that number
+        { "lfo1Enable", "false", 0.0f },
+        { "arpEnable", "0", 0.0f },
+        { "ampSustain", "1", 1.0f },
+    };
+
+    juce::String members;
+    for (const auto& c : cases)
+        members << (members.isEmpty() ? "" : ", ") << "\"" << c.id << "\": " << c.stored;
+    writeUserFileText ("{ \"presets\": [ { \"id\": \"eeee0005\", \"name\": \"TEST - Damaged\", "
+                       "\"parameters\": { " + members + " } } ] }");
+    const auto before = fileBytes (userFile());
+    const auto writtenAt = userFile().getLastModificationTime();
+
+    manager().reloadUserPresets();
+    ASSERT_EQ (manager().getNames().size(), systemCount() + 1);
+    loadAtOnce (systemCount());
+
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ (get (c.id), c.expected) << c.id << " = " << c.stored;
+
+    harness->prepare();
+    for (int note : { 48, 52, 55, 60 })
+        harness->noteOn (note);
+    bool finite = true;
+    float loudest = 0.0f;
+    for (int block = 0; block < 40; ++block)
+    {
+        const auto& audio = harness->renderBlock();
+        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+                finite = finite && std::isfinite (audio.getSample (ch, i));
+        loudest = juce::jmax (loudest, ProcessorHarness::peak (audio));
+    }
+    EXPECT_TRUE (finite);
+    EXPECT_GT (loudest, 0.01f);
+
+    EXPECT_EQ (fileBytes (userFile()), before);
+    EXPECT_EQ (userFile().getLastModificationTime(), writtenAt);
+}
+
 TEST_F (PresetManagerTest, ParametersThePresetDoesNotNameReturnToTheirDefaults)
 {
     writeUserFile ({ makePreset ("dddd0004", "TEST - Sparse", { { "osc1Mix", 0.3 } }) });
