@@ -586,10 +586,11 @@ float SynthVoice::finishSample (double signal)
 
     if (ownsDisplay)
     {
-        const int written = displayRecord->writeIndex.load (std::memory_order_relaxed);
-        displayRecord->scope[written & (SharedDisplayRecord::scopeSize - 1)].store (out, std::memory_order_relaxed);
+        auto& record = *displayRecord;
+        const int written = record.writeIndex.load (std::memory_order_relaxed);
+        record.scope[written & (SharedDisplayRecord::scopeSize - 1)].store (out, std::memory_order_relaxed);
         // Kept non-negative; the wrap lands on a multiple of the scope size.
-        displayRecord->writeIndex.store ((written + 1) & 0x7fffffff, std::memory_order_relaxed);
+        record.writeIndex.store ((written + 1) & 0x7fffffff, std::memory_order_relaxed);
     }
 
     // A run has stepped the phases of what it worked out ahead already.
