@@ -1,0 +1,53 @@
+#pragma once
+
+#include "tabs/ParameterSnapshot.h"
+
+#include <juce_core/juce_core.h>
+
+#include <set>
+#include <vector>
+
+// Starting points and checks for the randomise and mutate rules' tests, with no processor built
+// per case.
+namespace test
+{
+// The parameters of a fresh processor, captured once.
+const ParameterSnapshot& freshSnapshot();
+
+// A generator for one seed of a property test; neighbouring seeds give unrelated draws.
+juce::Random randomForSeed (int seed);
+
+// The fresh snapshot with every parameter at a random value, as a processor would hold it after
+// a host set them all, with an empty write log.
+ParameterSnapshot randomisedSnapshot (juce::Random& random);
+
+// The oscillator, noise, amplitude, analog and filter parameters the processor resets before an
+// oscillator patch is built.
+const std::set<int>& oscFilterResetSlots();
+
+// Puts those parameters back to their defaults, as the processor's reset does, and clears the log.
+void resetOscFilterParameters (ParameterSnapshot& snapshot);
+
+// What a (non-switch) parameter would store for a normalised value; rising with the value.
+float storedNormalised (const ParameterSnapshot& snapshot, int slot, float normalised);
+
+// One write a rule should make: a normalised value, or one in the parameter's own units.
+struct ExpectedWrite
+{
+    int slot;
+    float value;
+    bool plain;
+};
+
+inline ExpectedWrite plainWrite (int slot, float value) { return { slot, value, true }; }
+inline ExpectedWrite normalisedWrite (int slot, float value) { return { slot, value, false }; }
+
+// Checks the snapshot's write log from `first` on against the expected writes, in order, each
+// stored as the parameter would store the expected value.
+void expectWrites (const ParameterSnapshot& snapshot, const std::vector<ExpectedWrite>& expected, size_t first = 0);
+
+// Checks every write of a mutator: each parameter written once at most, less than a tenth of its
+// range away from where it was, at 0.01 or more when it was above 0 (as far as its steps let it
+// store that), and never above 1.
+void expectNudges (const ParameterSnapshot& before, const ParameterSnapshot& after);
+} // namespace test
