@@ -162,37 +162,44 @@ private:
 
     void buildOscillator2()
     {
-        using Form = OscPatchOutcome::Oscillator2;
         if (! draws.chance (0.7f))
         {
             snapshot.setNormalised (EP::osc2Mix, 0.0f);
-            outcome.oscillator2 = Form::silenced;
-            return;
+            outcome.oscillator2 = OscPatchOutcome::Oscillator2::silenced;
         }
+        else if (draws.chance (0.5f))
+            buildDoubledOscillator2();
+        else
+            buildIndependentOscillator2();
+    }
 
-        if (draws.chance (0.5f))
+    // A second voice of oscillator 1: the same shape and width, spread by a few cents or an octave.
+    // Its level stays at the reset's.
+    void buildDoubledOscillator2()
+    {
+        outcome.oscillator2 = OscPatchOutcome::Oscillator2::doubled;
+        snapshot.setNormalised (EP::osc2Wave, position);
+        if (draws.chance (0.6f))
         {
-            // A second voice of oscillator 1: same shape and width, spread by a few cents or an octave.
-            outcome.oscillator2 = Form::doubled;
-            snapshot.setNormalised (EP::osc2Wave, position);
-            if (draws.chance (0.6f))
-            {
-                const float detuneCents = 2.0f + 8.0f * draw();
-                snapshot.setPlain (EP::osc1Fine, detuneCents);
-                snapshot.setPlain (EP::osc2Fine, -detuneCents);
-            }
-            if (draws.chance (0.2f))
-                snapshot.setPlain (EP::osc2Coarse, kOctaveUp);
-            snapshot.setNormalised (EP::osc2Unison, fat);
-            return;
+            const float detuneCents = 2.0f + 8.0f * draw();
+            snapshot.setPlain (EP::osc1Fine, detuneCents);
+            snapshot.setPlain (EP::osc2Fine, -detuneCents);
         }
+        if (draws.chance (0.2f))
+            snapshot.setPlain (EP::osc2Coarse, kOctaveUp);
+        snapshot.setNormalised (EP::osc2Unison, fat);
+    }
 
-        outcome.oscillator2 = Form::independent;
+    void buildIndependentOscillator2()
+    {
+        outcome.oscillator2 = OscPatchOutcome::Oscillator2::independent;
         drawNormalised (EP::osc2Wave);
         snapshot.setNormalised (EP::osc2Mix, 0.2f + 0.5f * draw());
         const float tuning = draw();
         if (tuning < 0.4f)
+        {
             snapshot.setPlain (EP::osc2Coarse, kOctaveUp);
+        }
         else if (tuning < 0.5f)
         {
             snapshot.setPlain (EP::osc2Coarse, kFifthUp);
@@ -204,25 +211,31 @@ private:
 
     void buildOscillator3()
     {
-        using Form = OscPatchOutcome::Oscillator3;
         if (! draws.chance (0.5f))
         {
             snapshot.setNormalised (EP::osc3Mix, 0.0f);
-            outcome.oscillator3 = Form::silenced;
+            outcome.oscillator3 = OscPatchOutcome::Oscillator3::silenced;
             return;
         }
 
         snapshot.setNormalised (EP::osc3Mix, 0.2f + 0.5f * draw());
         if (draws.chance (0.6f))
-        {
-            // A sub keeps its Fat at 0: a wide bass smears the low end.
-            outcome.oscillator3 = Form::sub;
-            snapshot.setPlain (EP::osc3Coarse, draws.chance (0.9f) ? -kOctaveUp : -2.0f * kOctaveUp);
-            zeroOrDraw (EP::osc3Wave);
-            return;
-        }
+            buildSubOscillator3();
+        else
+            buildIntervalOscillator3();
+    }
 
-        outcome.oscillator3 = Form::interval;
+    // A sub keeps its Fat at 0: a wide bass smears the low end.
+    void buildSubOscillator3()
+    {
+        outcome.oscillator3 = OscPatchOutcome::Oscillator3::sub;
+        snapshot.setPlain (EP::osc3Coarse, draws.chance (0.9f) ? -kOctaveUp : -2.0f * kOctaveUp);
+        zeroOrDraw (EP::osc3Wave);
+    }
+
+    void buildIntervalOscillator3()
+    {
+        outcome.oscillator3 = OscPatchOutcome::Oscillator3::interval;
         snapshot.setPlain (EP::osc3Coarse, 0.0f);
         drawNormalised (EP::osc3Wave);
         const auto& interval = firstBelow (kOscillator3Intervals, draw());
@@ -263,22 +276,24 @@ private:
             drawNormalised (EP::f1EnvMod);
 
         if (draws.chance (0.4f))
-        {
-            if (draws.chance (0.5f))
-                snapshot.setPlain (EP::f1Cutoff, 300.0f + 1200.0f * draw());
-            else
-            {
-                // A strong envelope opens the filter from a low base, a weak one needs a brighter base.
-                const float envelope = snapshot.has (EP::f1EnvMod) ? snapshot.normalised (EP::f1EnvMod) : 0.5f;
-                const float weakness = 1.0f - envelope;
-                const float lowHz = 200.0f + 600.0f * weakness;
-                const float highHz = 800.0f + 1700.0f * weakness;
-                snapshot.setPlain (EP::f1Cutoff, lowHz + (highHz - lowHz) * draw());
-            }
-        }
-
+            drawFilter1Cutoff();
         snapshot.setPlain (EP::f1Resonance, drawFromBands (kResonanceBands));
         drawDriveAndFeedback (EP::drive, EP::f1Saturation, EP::f1Feedback);
+    }
+
+    void drawFilter1Cutoff()
+    {
+        if (draws.chance (0.5f))
+        {
+            snapshot.setPlain (EP::f1Cutoff, 300.0f + 1200.0f * draw());
+            return;
+        }
+        // A strong envelope opens the filter from a low base, a weak one needs a brighter base.
+        const float envelope = snapshot.has (EP::f1EnvMod) ? snapshot.normalised (EP::f1EnvMod) : 0.5f;
+        const float weakness = 1.0f - envelope;
+        const float lowHz = 200.0f + 600.0f * weakness;
+        const float highHz = 800.0f + 1700.0f * weakness;
+        snapshot.setPlain (EP::f1Cutoff, lowHz + (highHz - lowHz) * draw());
     }
 
     void buildRouting()

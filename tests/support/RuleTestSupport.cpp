@@ -71,7 +71,7 @@ float storedNormalised (const ParameterSnapshot& snapshot, int slot, float norma
 void expectWrites (const ParameterSnapshot& snapshot, const std::vector<ExpectedWrite>& expected, size_t first)
 {
     const auto& writes = snapshot.writes();
-    ASSERT_EQ (writes.size() - first, expected.size());
+    ASSERT_GE (writes.size(), first + expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
     {
         const auto& write = writes[first + i];

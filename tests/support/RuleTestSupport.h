@@ -43,7 +43,7 @@ inline ExpectedWrite plainWrite (int slot, float value) { return { slot, value, 
 inline ExpectedWrite normalisedWrite (int slot, float value) { return { slot, value, false }; }
 
 // Checks the snapshot's write log from `first` on against the expected writes, in order, each
-// stored as the parameter would store the expected value.
+// stored as the parameter would store the expected value; later writes are not looked at.
 void expectWrites (const ParameterSnapshot& snapshot, const std::vector<ExpectedWrite>& expected, size_t first = 0);
 
 // Checks every write of a mutator: each parameter written once at most, less than a tenth of its

@@ -125,7 +125,9 @@ TEST (OscPatchMutator, NudgesOnlyWhatIsHeardOnceEachInTableOrder)
         for (int slot = 0; slot < EP::count; ++slot)
         {
             if (std::find (open.begin(), open.end(), slot) == open.end())
+            {
                 EXPECT_EQ (after.normalised (slot), before.normalised (slot)) << kBaseIds[slot];
+            }
         }
         test::expectNudges (before, after);
     }

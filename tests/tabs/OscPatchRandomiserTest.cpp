@@ -390,6 +390,7 @@ TEST (OscPatchRandomiser, TakesItsDrawsAndWritesInTheOrderOfTheRules)
 
         EXPECT_EQ (draws.unused(), 0u);
         EXPECT_EQ (draws.drawsPastScript(), 0);
+        EXPECT_EQ (patch.writes().size(), scripted.writes.size());
         test::expectWrites (patch, scripted.writes);
         EXPECT_EQ (outcome.kind, scripted.outcome.kind);
         EXPECT_EQ (outcome.routing, scripted.outcome.routing);
