@@ -100,4 +100,22 @@ void expectNudges (const ParameterSnapshot& before, const ParameterSnapshot& aft
         EXPECT_LE (write.normalised, highest) << kBaseIds[write.slot] << " from " << was;
     }
 }
+
+void expectHostHeardTheWrites (SynthAudioProcessor& processor, const HostRecorder& host, const ParameterSnapshot& snapshot)
+{
+    const auto& writes = snapshot.writes();
+    ASSERT_GE (host.changes.size(), writes.size());
+    const size_t first = host.changes.size() - writes.size();
+    for (size_t i = 0; i < writes.size(); ++i)
+        EXPECT_EQ (host.changes[first + i], processor.apvts.getParameter (kBaseIds[writes[i].slot])->getParameterIndex())
+            << "write " << i << ": " << kBaseIds[writes[i].slot];
+    EXPECT_EQ (host.gestures, 0);
+    for (int slot = 0; slot < EP::count; ++slot)
+    {
+        if (auto* parameter = processor.apvts.getParameter (kBaseIds[slot]))
+        {
+            EXPECT_EQ (parameter->getValue(), snapshot.normalised (slot)) << kBaseIds[slot];
+        }
+    }
+}
 } // namespace test

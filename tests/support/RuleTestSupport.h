@@ -1,5 +1,6 @@
 #pragma once
 
+#include "processor/PluginProcessor.h"
 #include "tabs/ParameterSnapshot.h"
 
 #include <juce_core/juce_core.h>
@@ -50,4 +51,20 @@ void expectWrites (const ParameterSnapshot& snapshot, const std::vector<Expected
 // range away from where it was, at 0.01 or more when it was above 0 (as far as its steps let it
 // store that), and never above 1.
 void expectNudges (const ParameterSnapshot& before, const ParameterSnapshot& after);
+
+// What a host hears of a processor's parameters: every notified change in order, and gestures.
+struct HostRecorder : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { changes.push_back (index); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++gestures; }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++gestures; }
+
+    std::vector<int> changes;
+    int gestures = 0;
+};
+
+// Checks that the host heard the snapshot's writes, in order, as the last of its changes, and that
+// the processor now holds what the snapshot holds.
+void expectHostHeardTheWrites (SynthAudioProcessor& processor, const HostRecorder& host, const ParameterSnapshot& snapshot);
 } // namespace test

@@ -228,6 +228,22 @@ TEST (EffectsRandomiser, SectionsTypesAndDelayTimesComeWithTheirOdds)
     EXPECT_NEAR (100.0 * drawnReverbs / kCalls, 50.0, 3.0);
 }
 
+TEST (EffectsRandomiser, OnAProcessorTheHostHearsEveryWriteAndNothingElse)
+{
+    SynthAudioProcessor processor;
+    test::HostRecorder host;
+    processor.addListener (&host);
+    auto fx = ParameterSnapshot::capture (processor.apvts);
+    juce::Random random (5);
+    RandomDrawSource draws (random);
+    randomiseEffects (fx, draws);
+    fx.applyTo (processor.apvts);
+    processor.removeListener (&host);
+
+    EXPECT_EQ (host.changes.size(), fx.writes().size());
+    test::expectHostHeardTheWrites (processor, host, fx);
+}
+
 TEST (EffectsRandomiser, TakesItsDrawsAndWritesInTheOrderOfTheRules)
 {
     auto fx = test::freshSnapshot();

@@ -262,6 +262,29 @@ TEST (OscPatchRandomiser, SoundSourcesAndTheSecondFilterComeWithTheirOdds)
     EXPECT_NEAR (percent (filter2), 11.25, 2.0);
 }
 
+// The page's sequence on a real processor: stop, reset, capture, build, apply. The host hears the
+// reset's 52 changes and then the rules' writes, one change each, without gestures.
+TEST (OscPatchRandomiser, OnAProcessorTheHostHearsTheResetAndThenEveryWrite)
+{
+    SynthAudioProcessor processor;
+    auto random = test::randomForSeed (11);
+    for (auto* parameter : processor.getParameters())
+        parameter->setValueNotifyingHost (random.nextFloat());
+    test::HostRecorder host;
+    processor.addListener (&host);
+
+    processor.stopAllNotes();
+    processor.resetOscFilterParametersToDefaults();
+    auto patch = ParameterSnapshot::capture (processor.apvts);
+    RandomDrawSource draws (random);
+    randomiseOscPatch (patch, draws);
+    patch.applyTo (processor.apvts);
+    processor.removeListener (&host);
+
+    EXPECT_EQ (host.changes.size(), 52u + patch.writes().size());
+    test::expectHostHeardTheWrites (processor, host, patch);
+}
+
 struct ScriptedPatch
 {
     const char* name;
