@@ -1,7 +1,6 @@
 #include "tabs/EffectsRules.h"
 
 #include "dsp/ReverbProcessor.h"
-#include "tabs/ParameterNudge.h"
 
 namespace
 {
@@ -24,53 +23,35 @@ EP reverbModeValue (int mode) noexcept
     }
 }
 
-struct Mutation
+bool isOn (const ParameterSnapshot& snapshot, EP toggle)
 {
-    ParameterSnapshot& snapshot;
-    DrawSource& draws;
-    EffectsMutationOutcome outcome;
-    bool changed = false;
-
-    bool isOn (EP toggle) const { return snapshot.plain (toggle) > 0.5f; }
-
-    void step (EP slot)
-    {
-        outcome.candidates.push_back (slot);
-        changed = nudgeParameterOnEvenChance (snapshot, slot, draws) || changed;
-    }
-
-    template <std::size_t N>
-    void stepEach (const EP (&slots)[N])
-    {
-        for (auto slot : slots)
-            step (slot);
-    }
-};
+    return snapshot.plain (toggle) > 0.5f;
+}
 } // namespace
 
-EffectsMutationOutcome mutateEffects (ParameterSnapshot& snapshot, DrawSource& draws)
+MutationOutcome mutateEffects (ParameterSnapshot& snapshot, DrawSource& draws)
 {
-    Mutation mutation { snapshot, draws, {} };
-    if (mutation.isOn (EP::modEnable))
+    MutationPass pass (snapshot, draws);
+    if (isOn (snapshot, EP::modEnable))
     {
-        mutation.stepEach (kModulationValues);
+        pass.offerEach (kModulationValues);
         // Flanger and phaser feed back; the chorus has its centre delay instead.
-        mutation.step ((int) snapshot.plain (EP::modType) != kChorus ? EP::modFeedback : EP::modDelay);
+        pass.offer ((int) snapshot.plain (EP::modType) != kChorus ? EP::modFeedback : EP::modDelay);
     }
-    if (mutation.isOn (EP::delayEnable))
-        mutation.stepEach (kDelayValues);
-    if (mutation.isOn (EP::gritEnable))
-        mutation.stepEach (kGritValues);
-    if (mutation.isOn (EP::reverbEnable))
+    if (isOn (snapshot, EP::delayEnable))
+        pass.offerEach (kDelayValues);
+    if (isOn (snapshot, EP::gritEnable))
+        pass.offerEach (kGritValues);
+    if (isOn (snapshot, EP::reverbEnable))
     {
-        mutation.stepEach (kReverbValues);
-        mutation.step (reverbModeValue ((int) snapshot.plain (EP::reverbMode)));
+        pass.offerEach (kReverbValues);
+        pass.offer (reverbModeValue ((int) snapshot.plain (EP::reverbMode)));
     }
 
     // Every call changes something while any section is on.
-    const auto& candidates = mutation.outcome.candidates;
-    if (! mutation.changed && ! candidates.empty())
+    const auto& candidates = pass.candidates();
+    if (! pass.nudgedAny() && ! candidates.empty())
         nudgeParameter (snapshot, candidates[(size_t) draws.nextInt ((int) candidates.size())], draws);
 
-    return std::move (mutation.outcome);
+    return pass.finish();
 }

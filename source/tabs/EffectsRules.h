@@ -1,9 +1,8 @@
 #pragma once
 
 #include "tabs/DrawSource.h"
+#include "tabs/MutationStep.h"
 #include "tabs/ParameterSnapshot.h"
-
-#include <vector>
 
 // The rules by which the FX page builds a new effects setting and varies the one it has. They
 // work on a snapshot and a draw source only, so one seed gives one setting.
@@ -24,13 +23,7 @@ struct EffectsOutcome
 // Writes nothing but the 27 effect parameters.
 EffectsOutcome randomiseEffects (ParameterSnapshot& snapshot, DrawSource& draws);
 
-struct EffectsMutationOutcome
-{
-    // The values of the sections that are on, in the order they had their even chance of a nudge.
-    std::vector<int> candidates;
-};
-
 // Nudges the values of the sections that are on, each with an even chance and at least one per
 // call; never touches a switch, the modulation type, the delay time, the reverb mode or the
 // output volume.
-EffectsMutationOutcome mutateEffects (ParameterSnapshot& snapshot, DrawSource& draws);
+MutationOutcome mutateEffects (ParameterSnapshot& snapshot, DrawSource& draws);

@@ -1,7 +1,5 @@
 #include "tabs/OscPatchRules.h"
 
-#include "tabs/ParameterNudge.h"
-
 namespace
 {
 // Each source's level comes last, so the level that decided the source is heard is the one it had.
@@ -16,57 +14,38 @@ constexpr EP kFilter1[] { EP::f1Cutoff, EP::f1Resonance, EP::f1Feedback, EP::dri
 constexpr EP kFilter2[] { EP::f2Cutoff, EP::f2Resonance, EP::f2Feedback, EP::f2Drive, EP::f2EnvMod,
                           EP::f2Attack, EP::f2Decay, EP::f2Sustain, EP::f2Release };
 
-struct Mutation
+bool isAbove0 (const ParameterSnapshot& snapshot, EP slot)
 {
-    ParameterSnapshot& snapshot;
-    DrawSource& draws;
-    OscMutationOutcome outcome;
-
-    bool isAbove0 (EP slot) const { return snapshot.has (slot) && snapshot.normalised (slot) > 0.0f; }
-
-    void step (EP slot)
-    {
-        outcome.candidates.push_back (slot);
-        nudgeParameterOnEvenChance (snapshot, slot, draws);
-    }
-
-    template <std::size_t N>
-    void stepEach (const EP (&slots)[N])
-    {
-        for (auto slot : slots)
-            step (slot);
-    }
-
-    template <std::size_t N>
-    void stepEachWhileHeard (EP level, const EP (&slots)[N])
-    {
-        if (isAbove0 (level))
-            stepEach (slots);
-    }
-};
+    return snapshot.has (slot) && snapshot.normalised (slot) > 0.0f;
+}
 } // namespace
 
-OscMutationOutcome mutateOscPatch (ParameterSnapshot& snapshot, DrawSource& draws)
+MutationOutcome mutateOscPatch (ParameterSnapshot& snapshot, DrawSource& draws)
 {
-    Mutation mutation { snapshot, draws, {} };
-    mutation.stepEachWhileHeard (EP::osc1Mix, kOscillator1);
-    mutation.stepEachWhileHeard (EP::osc2Mix, kOscillator2);
-    mutation.stepEachWhileHeard (EP::osc3Mix, kOscillator3);
-    mutation.stepEachWhileHeard (EP::noiseMix, kNoise);
-    mutation.stepEach (kAmpEnvelope);
+    MutationPass pass (snapshot, draws);
+    // A silent source is left alone.
+    if (isAbove0 (snapshot, EP::osc1Mix))
+        pass.offerEach (kOscillator1);
+    if (isAbove0 (snapshot, EP::osc2Mix))
+        pass.offerEach (kOscillator2);
+    if (isAbove0 (snapshot, EP::osc3Mix))
+        pass.offerEach (kOscillator3);
+    if (isAbove0 (snapshot, EP::noiseMix))
+        pass.offerEach (kNoise);
+    pass.offerEach (kAmpEnvelope);
 
     // An analog control at 0 is switched off, and stays so.
     for (auto slot : kAnalog)
-        if (mutation.isAbove0 (slot))
-            mutation.step (slot);
+        if (isAbove0 (snapshot, slot))
+            pass.offer (slot);
 
     const auto routing = (int) snapshot.plain (EP::filterRouting);
     if (routingPlaysFilter1 (routing))
-        mutation.stepEach (kFilter1);
+        pass.offerEach (kFilter1);
     if (routingPlaysFilter2 (routing))
-        mutation.stepEach (kFilter2);
+        pass.offerEach (kFilter2);
     if (routing == VoiceFilterSection::parallel)
-        mutation.step (EP::filterMix);
+        pass.offer (EP::filterMix);
 
-    return std::move (mutation.outcome);
+    return pass.finish();
 }

@@ -2,9 +2,8 @@
 
 #include "dsp/VoiceFilterSection.h"
 #include "tabs/DrawSource.h"
+#include "tabs/MutationStep.h"
 #include "tabs/ParameterSnapshot.h"
-
-#include <vector>
 
 // The rules by which the oscillators page builds a new oscillator patch and varies the one it
 // has. They work on a snapshot and a draw source only, so one seed gives one patch.
@@ -27,7 +26,7 @@ struct OscPatchOutcome
 {
     enum class Kind
     {
-        simple, // two oscillators, or fewer, through a plain 12 dB lowpass
+        simple, // the oscillators at their reset tunings, through the plain 12 dB lowpass
         full
     };
 
@@ -44,7 +43,7 @@ struct OscPatchOutcome
         keptAtDefault,
         silenced,
         sub,           // an octave or two below, without Fat
-        interval       // at or above oscillator 1, an octave, a fifth or two octaves
+        interval       // at oscillator 1's pitch, or a fifth, an octave or more above it
     };
 
     Kind kind = Kind::simple;
@@ -62,13 +61,7 @@ struct OscPatchOutcome
 // that default. Never writes osc1Coarse, osc1Mix or osc3Fine, nor anything outside that reset.
 OscPatchOutcome randomiseOscPatch (ParameterSnapshot& snapshot, DrawSource& draws);
 
-struct OscMutationOutcome
-{
-    // The slots that were heard and so had their even chance of a nudge, in the order they had it.
-    std::vector<int> candidates;
-};
-
 // Nudges, each with an even chance, the settings of what is heard: the oscillators and the noise
 // whose level is above 0, the amplitude envelope, the analog controls in use and the filters the
 // routing plays through. Coarse tunings, tables, filter types, saturations and the routing stay.
-OscMutationOutcome mutateOscPatch (ParameterSnapshot& snapshot, DrawSource& draws);
+MutationOutcome mutateOscPatch (ParameterSnapshot& snapshot, DrawSource& draws);

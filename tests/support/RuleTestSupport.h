@@ -3,6 +3,7 @@
 #include "processor/PluginProcessor.h"
 #include "tabs/ParameterSnapshot.h"
 
+#include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
 
 #include <set>
@@ -17,6 +18,19 @@ const ParameterSnapshot& freshSnapshot();
 
 // A generator for one seed of a property test; neighbouring seeds give unrelated draws.
 juce::Random randomForSeed (int seed);
+
+// Runs a property check once per seed with that seed's generator, naming the seed in every
+// failure and stopping after the first seed that fails.
+template <typename Check>
+void forEachSeed (int seeds, Check&& check)
+{
+    for (int seed = 0; seed < seeds && ! testing::Test::HasFailure(); ++seed)
+    {
+        SCOPED_TRACE (testing::Message() << "seed " << seed);
+        auto random = randomForSeed (seed);
+        check (seed, random);
+    }
+}
 
 // The fresh snapshot with every parameter at a random value, as a processor would hold it after
 // a host set them all, with an empty write log.

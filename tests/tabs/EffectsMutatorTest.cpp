@@ -64,10 +64,7 @@ ParameterSnapshot withSections (bool modulation, bool delay, bool grit, bool rev
 
 TEST (EffectsMutator, NudgesOnlyTheShownValuesOfTheSectionsThatAreOn)
 {
-    for (int seed = 0; seed < 500 && ! HasFailure(); ++seed)
-    {
-        SCOPED_TRACE (testing::Message() << "seed " << seed);
-        auto random = test::randomForSeed (seed);
+    test::forEachSeed (500, [&] (int seed, juce::Random& random) {
         auto before = test::randomisedSnapshot (random);
         if (seed % 8 == 0)
             for (auto toggle : { EP::modEnable, EP::delayEnable, EP::gritEnable, EP::reverbEnable })
@@ -91,7 +88,7 @@ TEST (EffectsMutator, NudgesOnlyTheShownValuesOfTheSectionsThatAreOn)
         for (int slot : kNeverWritten)
             EXPECT_EQ (std::count (written.begin(), written.end(), slot), 0) << kBaseIds[slot];
         test::expectNudges (before, after);
-    }
+    });
 }
 
 TEST (EffectsMutator, TheTypeAndTheModeChooseTheValueOnOffer)

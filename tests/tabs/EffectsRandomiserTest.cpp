@@ -152,10 +152,7 @@ TEST (EffectsRandomiser, StartsPlainWritesOnlyEffectsAndKeepsEverySectionInItsBo
         effectSlots.insert (write.slot);
     ASSERT_EQ (effectSlots.size(), 27u);
 
-    for (int seed = 0; seed < 500 && ! HasFailure(); ++seed)
-    {
-        SCOPED_TRACE (testing::Message() << "seed " << seed);
-        auto random = test::randomForSeed (seed);
+    test::forEachSeed (500, [&] (int, juce::Random& random) {
         const auto before = test::randomisedSnapshot (random);
         auto fx = before;
         RandomDrawSource draws (random);
@@ -191,7 +188,7 @@ TEST (EffectsRandomiser, StartsPlainWritesOnlyEffectsAndKeepsEverySectionInItsBo
         expectDelay (fx, outcome.fallback);
         expectGrit (fx);
         expectReverb (fx, outcome.fallback);
-    }
+    });
 }
 
 TEST (EffectsRandomiser, SectionsTypesAndDelayTimesComeWithTheirOdds)

@@ -104,10 +104,7 @@ ParameterSnapshot mutationStart (juce::Random& random)
 
 TEST (OscPatchMutator, NudgesOnlyWhatIsHeardOnceEachInTableOrder)
 {
-    for (int seed = 0; seed < 500 && ! HasFailure(); ++seed)
-    {
-        SCOPED_TRACE (testing::Message() << "seed " << seed);
-        auto random = test::randomForSeed (seed);
+    test::forEachSeed (500, [&] (int, juce::Random& random) {
         const auto before = mutationStart (random);
         auto after = before;
         RandomDrawSource draws (random);
@@ -130,7 +127,7 @@ TEST (OscPatchMutator, NudgesOnlyWhatIsHeardOnceEachInTableOrder)
             }
         }
         test::expectNudges (before, after);
-    }
+    });
 }
 
 TEST (OscPatchMutator, TheRoutingDecidesWhichFilterParametersMove)

@@ -205,10 +205,7 @@ TEST (OscPatchRandomiser, TheTestsResetMatchesTheProcessors)
 TEST (OscPatchRandomiser, ChangesOnlyTheResetParametersAndKeepsTheShapeItChose)
 {
     const std::set<int> neverWritten { EP::osc1Coarse, EP::osc1Mix, EP::osc3Fine };
-    for (int seed = 0; seed < 500 && ! HasFailure(); ++seed)
-    {
-        SCOPED_TRACE (testing::Message() << "seed " << seed);
-        auto random = test::randomForSeed (seed);
+    test::forEachSeed (500, [&] (int, juce::Random& random) {
         const auto before = resetStart (random);
         auto patch = before;
         RandomDrawSource draws (random);
@@ -236,7 +233,7 @@ TEST (OscPatchRandomiser, ChangesOnlyTheResetParametersAndKeepsTheShapeItChose)
             expectSimplePatchShape (patch, outcome);
         else
             expectFullPatchShape (patch, outcome);
-    }
+    });
 }
 
 TEST (OscPatchRandomiser, SoundSourcesAndTheSecondFilterComeWithTheirOdds)
@@ -293,21 +290,6 @@ struct ScriptedPatch
     Outcome outcome;
 };
 
-Outcome outcomeOf (Outcome::Kind kind, int routing, Outcome::Oscillator2 oscillator2, Outcome::Oscillator3 oscillator3,
-                   bool fifthUp, bool noise, bool ampPluck, bool filterPluck)
-{
-    Outcome outcome;
-    outcome.kind = kind;
-    outcome.routing = routing;
-    outcome.oscillator2 = oscillator2;
-    outcome.oscillator3 = oscillator3;
-    outcome.fifthUp = fifthUp;
-    outcome.noise = noise;
-    outcome.ampPluck = ampPluck;
-    outcome.filterPluck = filterPluck;
-    return outcome;
-}
-
 // Whole walks through the rules: every draw where the rules take it, every write in its order.
 const ScriptedPatch kScriptedPatches[] {
     { "full: doubled and detuned, sub two octaves down, noise, parallel filters, both plucks",
@@ -351,7 +333,7 @@ const ScriptedPatch kScriptedPatches[] {
         plainWrite (EP::f1Type, 3.0f), plainWrite (EP::f1Cutoff, 350.0f), plainWrite (EP::f1EnvMod, 0.85f),
         plainWrite (EP::f1Attack, 0.002f), plainWrite (EP::f1Decay, 0.08f), plainWrite (EP::f1Sustain, 0.1f),
         plainWrite (EP::f1Release, 0.14f) },
-      outcomeOf (Outcome::Kind::full, 2, Outcome::Oscillator2::doubled, Outcome::Oscillator3::sub, false, true, true, true) },
+      Outcome { Outcome::Kind::full, 2, Outcome::Oscillator2::doubled, Outcome::Oscillator3::sub, false, true, true, true } },
 
     { "full: independent a fifth up, oscillator 3 an octave up, analog mixed, filter off, no pluck",
       { 0.9f,                                    // full patch
@@ -380,8 +362,8 @@ const ScriptedPatch kScriptedPatches[] {
         plainWrite (EP::f1Resonance, 0.9f), plainWrite (EP::filterRouting, 4.0f),
         normalisedWrite (EP::f1Attack, 0.1f), normalisedWrite (EP::f1Decay, 0.2f),
         normalisedWrite (EP::f1Sustain, 0.3f), plainWrite (EP::f1Release, 0.6f) },
-      outcomeOf (Outcome::Kind::full, 4, Outcome::Oscillator2::independent, Outcome::Oscillator3::interval, true, false,
-                 false, false) },
+      Outcome { Outcome::Kind::full, 4, Outcome::Oscillator2::independent, Outcome::Oscillator3::interval, true, false,
+                false, false } },
 
     { "simple: oscillator 2 silenced, noise on",
       { 0.1f,                                    // simple patch
@@ -397,8 +379,8 @@ const ScriptedPatch kScriptedPatches[] {
         normalisedWrite (EP::f1Sustain, 0.3f), plainWrite (EP::f1Release, 0.05f),
         plainWrite (EP::f1Cutoff, 550.0f), plainWrite (EP::f1Resonance, 0.35f), normalisedWrite (EP::osc1Wave, 0.8f),
         normalisedWrite (EP::osc2Mix, 0.0f), normalisedWrite (EP::noiseMix, 0.35f) },
-      outcomeOf (Outcome::Kind::simple, 0, Outcome::Oscillator2::silenced, Outcome::Oscillator3::keptAtDefault, false,
-                 true, false, false) },
+      Outcome { Outcome::Kind::simple, 0, Outcome::Oscillator2::silenced, Outcome::Oscillator3::keptAtDefault, false,
+                true, false, false } },
 };
 
 TEST (OscPatchRandomiser, TakesItsDrawsAndWritesInTheOrderOfTheRules)

@@ -1,12 +1,12 @@
-#include "tabs/ParameterNudge.h"
+#include "tabs/MutationStep.h"
 
 #include <algorithm>
 
 namespace
 {
-constexpr float kNudgeSpan = 0.2f;        // the whole width of a step, centred on the value
+constexpr float kNudgeSpan = 0.2f;  // the whole width of a step, centred on the value
 constexpr float kFloorWhileHeard = 0.01f;
-constexpr float kNudgeChance = 0.5f;     // a draw at or above it nudges
+constexpr float kEvenChance = 0.5f; // a draw at or above it nudges
 } // namespace
 
 void nudgeParameter (ParameterSnapshot& snapshot, int slot, DrawSource& draws)
@@ -22,9 +22,16 @@ void nudgeParameter (ParameterSnapshot& snapshot, int slot, DrawSource& draws)
 
 bool nudgeParameterOnEvenChance (ParameterSnapshot& snapshot, int slot, DrawSource& draws)
 {
-    const bool chosen = draws.nextFloat() >= kNudgeChance;
+    const bool chosen = draws.nextFloat() >= kEvenChance;
     if (! chosen || ! snapshot.has (slot))
         return false;
     nudgeParameter (snapshot, slot, draws);
     return true;
+}
+
+void MutationPass::offer (int slot)
+{
+    outcome.candidates.push_back (slot);
+    if (nudgeParameterOnEvenChance (snapshot, slot, draws))
+        nudged = true;
 }

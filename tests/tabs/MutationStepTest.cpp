@@ -1,6 +1,6 @@
 // A mutation moves a value a little, never silences a level that is heard, never lifts a value
 // past its range, and leaves a parameter that does not exist alone without spending a draw on it.
-#include "tabs/ParameterNudge.h"
+#include "tabs/MutationStep.h"
 
 #include "support/RuleTestSupport.h"
 #include "support/ScriptedDraws.h"
@@ -9,7 +9,7 @@
 
 namespace
 {
-TEST (ParameterNudge, MovesByLessThanATenthWithAFloorWhileHeardAndACeiling)
+TEST (MutationStep, MovesByLessThanATenthWithAFloorWhileHeardAndACeiling)
 {
     struct Case
     {
@@ -41,7 +41,7 @@ TEST (ParameterNudge, MovesByLessThanATenthWithAFloorWhileHeardAndACeiling)
     }
 }
 
-TEST (ParameterNudge, AnEvenChanceTakesOneDrawAndASecondOnlyForANudge)
+TEST (MutationStep, AnEvenChanceTakesOneDrawAndASecondOnlyForANudge)
 {
     struct Case
     {
