@@ -95,8 +95,12 @@ TEST (ParameterSnapshot, AppliesItsWritesInOrderAndLeavesTheTreeEqualToItself)
     EXPECT_EQ (recorder.order, (std::vector<int> { cutoff->getParameterIndex(), target->getParameterIndex(),
                                                    cutoff->getParameterIndex() }));
     for (int slot = 0; slot < EP::count; ++slot)
+    {
         if (snapshot.has (slot))
+        {
             EXPECT_EQ (snapshot.normalised (slot), treeNormalised (processor, slot)) << kBaseIds[slot];
+        }
+    }
     EXPECT_FLOAT_EQ (snapshot.plain (EP::lfo1Target), 31.0f);
 }
 
