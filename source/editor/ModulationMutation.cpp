@@ -33,6 +33,29 @@ void collect (bool isLfo, const std::array<SourceState, 4>& states, std::vector<
     if (activeCount <= 1)
         idle.insert (idle.end(), idleOfKind.begin(), idleOfKind.end());
 }
+
+juce::String parameterPrefix (Source source)
+{
+    return (source.isLfo ? "lfo" : "modEnv") + juce::String (source.index);
+}
+
+SourceState readSource (juce::AudioProcessorValueTreeState& tree, Source source)
+{
+    const auto prefix = parameterPrefix (source);
+    auto plain = [&tree] (const juce::String& id) -> std::optional<float>
+    {
+        if (auto* value = tree.getRawParameterValue (id))
+            return value->load();
+        return std::nullopt;
+    };
+
+    SourceState state;
+    state.depth = plain (prefix + "Depth").value_or (0.0f);
+    state.target = plain (prefix + "Target").value_or (0.0f);
+    // Sources 3 and 4 have no switch of their own.
+    state.enable = plain (prefix + "Enable");
+    return state;
+}
 } // namespace
 
 bool isActive (const SourceState& source) noexcept
@@ -58,5 +81,36 @@ Action choose (float r, const std::array<SourceState, 4>& lfos, const std::array
     const auto change = r < kSilenceBelow ? Change::silence : (bringingIn ? Change::bringIn : Change::retarget);
     const auto chosen = std::clamp (pick ((int) candidates.size()), 0, (int) candidates.size() - 1);
     return { change, candidates[(size_t) chosen] };
+}
+
+Action mutate (juce::AudioProcessorValueTreeState& tree, juce::Random& random, const PageActions& pages)
+{
+    const auto r = random.nextFloat();
+    std::array<SourceState, 4> lfos, envelopes;
+    for (int n = 1; n <= 4; ++n)
+    {
+        lfos[(size_t) n - 1] = readSource (tree, { true, n });
+        envelopes[(size_t) n - 1] = readSource (tree, { false, n });
+    }
+
+    const auto action = choose (r, lfos, envelopes, [&random] (int count) { return random.nextInt (count); });
+    switch (action.change)
+    {
+        case Change::none:
+            break;
+        case Change::silence:
+            if (auto* depth = tree.getParameter (parameterPrefix (action.source) + "Depth"))
+                depth->setValueNotifyingHost (depth->convertTo0to1 (0.0f));
+            break;
+        case Change::bringIn:
+            if (pages.bringIn)
+                pages.bringIn (action.source);
+            break;
+        case Change::retarget:
+            if (pages.retarget)
+                pages.retarget (action.source);
+            break;
+    }
+    return action;
 }
 } // namespace ModulationMutation

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include <array>
 #include <functional>
 #include <optional>
 
 // Which modulation assignment a Mutate changes, if any: with a small chance it silences an
-// active source, brings in an idle one or moves an active one to a new target. Pure: the editor
-// reads the sources' parameters, draws the numbers and carries the choice out.
+// active source, brings in an idle one or moves an active one to a new target. The choice is a
+// pure function; mutate reads the sources' parameters, draws the numbers and carries it out.
 namespace ModulationMutation
 {
 // One LFO or modulation envelope as its parameters read.
@@ -45,4 +47,15 @@ struct Action
 // returns one of 0 .. n - 1.
 Action choose (float r, const std::array<SourceState, 4>& lfos, const std::array<SourceState, 4>& envelopes,
                const std::function<int (int)>& pick);
+// What the LFO and envelope pages do for a brought-in or retargeted source.
+struct PageActions
+{
+    std::function<void (Source)> bringIn;
+    std::function<void (Source)> retarget;
+};
+
+// One Mutate's modulation change: reads the eight sources from the tree, draws r and the pick
+// from random and carries the choice out. Silencing writes the source's depth as plain 0 (its
+// normalised 0 would be full negative depth). Returns what it did.
+Action mutate (juce::AudioProcessorValueTreeState& tree, juce::Random& random, const PageActions& pages);
 } // namespace ModulationMutation

@@ -7,33 +7,6 @@
 #include "tabs/LFOsTab.h"
 #include "tabs/OscTab.h"
 
-namespace
-{
-// The parameters of LFO n or modulation envelope n as the mutation reads them.
-ModulationMutation::SourceState readSource (juce::AudioProcessorValueTreeState& tree, const juce::String& prefix, int n)
-{
-    const auto id = prefix + juce::String (n);
-    auto plain = [&tree] (const juce::String& parameterId) -> std::optional<float>
-    {
-        if (auto* value = tree.getRawParameterValue (parameterId))
-            return value->load();
-        return std::nullopt;
-    };
-
-    ModulationMutation::SourceState state;
-    state.depth = plain (id + "Depth").value_or (0.0f);
-    state.target = plain (id + "Target").value_or (0.0f);
-    // Sources 3 and 4 have no switch of their own.
-    state.enable = plain (id + "Enable");
-    return state;
-}
-
-juce::String sourcePrefix (bool isLfo)
-{
-    return isLfo ? "lfo" : "modEnv";
-}
-} // namespace
-
 void SynthAudioProcessorEditor::stepTab (int delta)
 {
     const auto count = tabs.getNumTabs();
@@ -70,45 +43,25 @@ void SynthAudioProcessorEditor::mutateAll()
 
 void SynthAudioProcessorEditor::mutateModulationAssignments()
 {
-    auto& random = juce::Random::getSystemRandom();
-    const auto r = random.nextFloat();
-
-    auto& tree = synthProcessor.apvts;
-    std::array<ModulationMutation::SourceState, 4> lfos, envelopes;
-    for (int n = 1; n <= 4; ++n)
+    ModulationMutation::PageActions pages;
+    pages.bringIn = [this] (ModulationMutation::Source source)
     {
-        lfos[(size_t) n - 1] = readSource (tree, sourcePrefix (true), n);
-        envelopes[(size_t) n - 1] = readSource (tree, sourcePrefix (false), n);
-    }
-
-    const auto action = ModulationMutation::choose (r, lfos, envelopes, [&random] (int count) { return random.nextInt (count); });
-    const auto& source = action.source;
-
-    switch (action.change)
+        if (source.isLfo)
+            lfosTab->randomizeSingle (source.index);
+        else
+            envelopesTab->randomizeSingle (source.index);
+    };
+    pages.retarget = [this] (ModulationMutation::Source source)
     {
-        case ModulationMutation::Change::none:
-            return;
+        if (source.isLfo)
+            lfosTab->retargetSingle (source.index);
+        else
+            envelopesTab->retargetSingle (source.index);
+    };
 
-        case ModulationMutation::Change::silence:
-            // Plain depth 0; a normalised 0 would be full negative depth.
-            if (auto* depth = tree.getParameter (sourcePrefix (source.isLfo) + juce::String (source.index) + "Depth"))
-                depth->setValueNotifyingHost (depth->convertTo0to1 (0.0f));
-            break;
-
-        case ModulationMutation::Change::bringIn:
-            if (source.isLfo)
-                lfosTab->randomizeSingle (source.index);
-            else
-                envelopesTab->randomizeSingle (source.index);
-            break;
-
-        case ModulationMutation::Change::retarget:
-            if (source.isLfo)
-                lfosTab->retargetSingle (source.index);
-            else
-                envelopesTab->retargetSingle (source.index);
-            break;
-    }
+    const auto action = ModulationMutation::mutate (synthProcessor.apvts, juce::Random::getSystemRandom(), pages);
+    if (action.change == ModulationMutation::Change::none)
+        return;
 
     lfosTab->refreshUIFromState();
     envelopesTab->refreshUIFromState();

@@ -20,6 +20,9 @@ public:
 
     void resized() override;
 
+    // True in the standalone application, where the page also shows the tempo and the keyboard switch.
+    bool showsStandaloneControls() const noexcept { return isStandalone; }
+
     // Re-applies the current theme: colours, then the layout, which depends on the theme.
     void refreshColors();
 
