@@ -12,7 +12,6 @@ constexpr int kPortraitWidth = 520;
 constexpr int kPortraitHeight = 900;
 constexpr int kLandscapeKeyboardHeight = 100;
 constexpr int kPortraitKeyboardHeight = 160;
-constexpr int kTabCount = 7;
 } // namespace
 
 juce::Point<int> designSize (bool portrait, bool keyboardVisible)
@@ -100,7 +99,7 @@ std::array<juce::Rectangle<int>, 2> displayDesignBounds()
 
 std::optional<juce::Rectangle<int>> displayArea (juce::Rectangle<int> r, int tab, bool metalSurface)
 {
-    if (tab >= 0 && tab < kTabCount && metalSurface)
+    if (isTabIndex (tab) && metalSurface)
     {
         const auto h = r.getHeight();
         r.setY (r.getY() + juce::roundToInt (0.065 * h));

@@ -45,6 +45,12 @@ struct CanvasFrame
 };
 
 constexpr int kKeyboardLowestKey = 48;
+constexpr int kTabCount = 7;
+
+inline bool isTabIndex (int tab) noexcept
+{
+    return tab >= 0 && tab < kTabCount;
+}
 
 // metalTheme: theme 3 is current (the top bar sits 3 higher, its label 6 further left);
 // metalSurface: the editor paints the red-metal faceplate (the strip's text drops by 4).

@@ -10,12 +10,12 @@
 #include "tabs/OscTab.h"
 #include "tabs/SettingsTab.h"
 
+#include <initializer_list>
 #include <utility>
 
 namespace
 {
 constexpr int kStripTimerHz = 10;
-constexpr int kTabCount = 7;
 constexpr int kDisplayModeOfFirstTab = 3;
 // The plug-in window keeps the design's proportions; the standalone window may take any.
 constexpr double kPluginAspectRatio = 1.725;
@@ -30,11 +30,6 @@ bool screenshotAutorunRequested()
 {
     return juce::JUCEApplicationBase::isStandaloneApp()
            && juce::SystemStats::getEnvironmentVariable ("MVL_AUTORUN", {}) == "screenshots";
-}
-
-bool isTabIndex (int tab)
-{
-    return tab >= 0 && tab < kTabCount;
 }
 } // namespace
 
@@ -182,12 +177,11 @@ SynthAudioProcessorEditor::~SynthAudioProcessorEditor()
     presetPanel.reset();
     menuPanel.reset();
 
-    // These buttons outlive the look they use: they are declared before it.
-    for (juce::Component* c : { (juce::Component*) &previousTabButton, (juce::Component*) &nextTabButton,
-                                (juce::Component*) &previousPresetButton, (juce::Component*) &nextPresetButton,
-                                (juce::Component*) &presetSelector, (juce::Component*) &randomizeButton,
-                                (juce::Component*) &mutateButton, (juce::Component*) &saveButton })
-        c->setLookAndFeel (nullptr);
+    // Two of these are declared before the look and outlive it; none may point at it once it goes.
+    for (auto* control : std::initializer_list<juce::Component*> { &previousTabButton, &nextTabButton, &previousPresetButton,
+                                                                   &nextPresetButton, &presetSelector, &randomizeButton,
+                                                                   &mutateButton, &saveButton })
+        control->setLookAndFeel (nullptr);
     setLookAndFeel (nullptr);
 }
 
@@ -263,9 +257,9 @@ void SynthAudioProcessorEditor::stopBassline()
 void SynthAudioProcessorEditor::updateDisplayMode()
 {
     const auto tab = tabs.getCurrentTabIndex();
-    displayPanel.setMode (isTabIndex (tab) ? (DisplayPanel::Mode) (tab + kDisplayModeOfFirstTab) : DisplayPanel::None, 0);
+    displayPanel.setMode (EditorLayout::isTabIndex (tab) ? (DisplayPanel::Mode) (tab + kDisplayModeOfFirstTab) : DisplayPanel::None, 0);
 
-    const bool red = ThemeManager::getInstance().currentTheme == ThemeManager::redMetal && isTabIndex (tab);
+    const bool red = ThemeManager::getInstance().currentTheme == ThemeManager::redMetal && EditorLayout::isTabIndex (tab);
     auto& editorProperties = getProperties();
     const bool wasRed = static_cast<bool> (editorProperties.getWithDefault ("redMetalSurface", false));
     editorProperties.set ("redMetalSurface", red);

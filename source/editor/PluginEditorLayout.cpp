@@ -11,7 +11,6 @@ namespace
 constexpr int kPreviewBarHeight = 28;
 constexpr int kPanelGap = 5;
 constexpr int kMainTabBarWidth = 900;
-constexpr int kTabCount = 7;
 constexpr int kPanelClearanceAboveStrip = 4;
 } // namespace
 
@@ -109,7 +108,7 @@ void SynthAudioProcessorEditor::updateDisplayPanelBounds()
 {
     const auto tab = tabs.getCurrentTabIndex();
     // Over a tab the tab draws the display's frame.
-    const bool chromeless = tab >= 0 && tab < kTabCount;
+    const bool chromeless = EditorLayout::isTabIndex (tab);
     displayPanel.setChromeless (chromeless);
 
     const auto design = displayBounds[chromeless ? 1 : 0];
