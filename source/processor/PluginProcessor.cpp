@@ -2,6 +2,7 @@
 
 #include "dsp/SynthSound.h"
 #include "dsp/SynthVoice.h"
+#include "editor/PluginEditor.h"
 #include "processor/EffectsChain.h"
 #include "processor/PresetManager.h"
 #include "processor/StoredValues.h"
@@ -82,7 +83,7 @@ SynthAudioProcessor::~SynthAudioProcessor() = default;
 
 juce::AudioProcessorEditor* SynthAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new SynthAudioProcessorEditor (*this);
 }
 
 bool SynthAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
