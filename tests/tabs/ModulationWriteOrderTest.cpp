@@ -1,0 +1,177 @@
+// The page hands a rule's writes to the parameters one by one, and an audio block may run between
+// any two of them. No block may hear a source on its new target with a depth the guard has not
+// yet fitted: until its final depth is written, a source on its new target holds depth 0.
+#include "tabs/ModulationRules.h"
+
+#include "ModulationChecks.h"
+#include "support/PatchSnapshots.h"
+#include "support/SeededRandom.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using NewTargets = std::array<int, kSourcesPerKind>; // -1 where a source got no new target
+
+constexpr int kSeedsPerNamedPatch = 500;
+constexpr int kSeedsPerRandomPatch = 3;
+constexpr int kMaxTargetIndex = 85;
+
+int sourceOwning (SourceKind kind, int slot)
+{
+    for (int number = 1; number <= kSourcesPerKind; ++number)
+        if (test::slotsOfSource (kind, number).count (slot) != 0)
+            return number;
+    return 0;
+}
+
+// Replays the writes in order, checking every moment in between.
+void expectNoUnfittedDepthOnANewTarget (const ParameterSnapshot& before, const ParameterSnapshot& after,
+                                        SourceKind kind, const NewTargets& newTargets)
+{
+    std::array<float, EP::count> heard {};
+    for (int slot = 0; slot < EP::count; ++slot)
+        heard[(size_t) slot] = before.normalised (slot);
+    const float zeroDepth = before.range (EP::lfo1Depth).convertTo0to1 (0.0f);
+
+    std::array<bool, kSourcesPerKind> touched {};
+    for (size_t i = 0; i < after.writes().size(); ++i)
+    {
+        const auto& write = after.writes()[i];
+        heard[(size_t) write.slot] = write.normalised;
+        if (const int owner = sourceOwning (kind, write.slot); owner > 0)
+            touched[(size_t) (owner - 1)] = true;
+
+        for (int number = 1; number <= kSourcesPerKind; ++number)
+        {
+            const int newTarget = newTargets[(size_t) (number - 1)];
+            const auto source = sourceSlots (kind, number);
+            if (newTarget < 1 || ! touched[(size_t) (number - 1)])
+                continue;
+            if (juce::roundToInt (heard[(size_t) source.target] * kMaxTargetIndex) != newTarget)
+                continue;
+            const float depth = heard[(size_t) source.depth];
+            ASSERT_TRUE (depth == zeroDepth || depth == after.normalised (source.depth))
+                << "after write " << i << " (" << kBaseIds[write.slot] << ") source " << number << " plays target "
+                << newTarget << " at depth " << before.range (source.depth).convertFrom0to1 (depth) << ", final "
+                << after.plain (source.depth);
+        }
+    }
+}
+
+std::vector<const ParameterSnapshot*> allPatches()
+{
+    std::vector<const ParameterSnapshot*> patches;
+    for (const auto& named : test::namedPatches())
+        patches.push_back (&named.snapshot);
+    for (const auto& random : test::randomPatches())
+        patches.push_back (&random);
+    return patches;
+}
+
+class ModulationWriteOrder : public testing::TestWithParam<SourceKind>
+{
+};
+
+TEST_P (ModulationWriteOrder, ARandomisedPageNeverPlaysAnUnfittedDepth)
+{
+    const auto kind = GetParam();
+    int guardedSources = 0;
+    const auto check = [&] (const ParameterSnapshot& patch, int seed)
+    {
+        auto after = patch;
+        auto random = test::seededRandom (seed);
+        const auto result = kind == SourceKind::lfo ? ModulationRules::randomizeLfos (after, random)
+                                                    : ModulationRules::randomizeEnvelopes (after, random);
+        for (const int target : result.chosenTargets)
+            guardedSources += test::guardedRow (target) != nullptr ? 1 : 0;
+        expectNoUnfittedDepthOnANewTarget (patch, after, kind, result.chosenTargets);
+    };
+
+    for (const auto& named : test::namedPatches())
+        for (int seed = 1; seed <= kSeedsPerNamedPatch && ! HasFailure(); ++seed)
+            check (named.snapshot, seed);
+    int seed = 0;
+    for (const auto& patch : test::randomPatches())
+        for (int i = 0; i < kSeedsPerRandomPatch && ! HasFailure(); ++i)
+            check (patch, ++seed);
+
+    EXPECT_GT (guardedSources, 1000); // the guard, where the order matters, was asked often
+}
+
+TEST_P (ModulationWriteOrder, ASingleRandomisedSourceNeverPlaysAnUnfittedDepth)
+{
+    const auto kind = GetParam();
+    int seed = 0;
+    for (const auto* patch : allPatches())
+    {
+        for (int number = 1; number <= kSourcesPerKind; ++number)
+        {
+            auto after = *patch;
+            auto random = test::seededRandom (++seed);
+            NewTargets newTargets { -1, -1, -1, -1 };
+            newTargets[(size_t) (number - 1)] = kind == SourceKind::lfo
+                                                    ? ModulationRules::randomizeSingleLfo (after, number, random)
+                                                    : ModulationRules::randomizeSingleEnvelope (after, number, random);
+            expectNoUnfittedDepthOnANewTarget (*patch, after, kind, newTargets);
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
+TEST_P (ModulationWriteOrder, ARetargetedSourceNeverPlaysItsOldDepthOnTheNewTarget)
+{
+    const auto kind = GetParam();
+    int seed = 0;
+    for (const auto* patch : allPatches())
+    {
+        for (int number = 1; number <= kSourcesPerKind; ++number)
+        {
+            auto after = *patch;
+            auto random = test::seededRandom (++seed);
+            if (! ModulationRules::retarget (after, kind, number, random))
+                continue;
+            NewTargets newTargets { -1, -1, -1, -1 };
+            newTargets[(size_t) (number - 1)] = (int) after.plain (sourceSlots (kind, number).target);
+            expectNoUnfittedDepthOnANewTarget (*patch, after, kind, newTargets);
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Pages, ModulationWriteOrder, testing::Values (SourceKind::lfo, SourceKind::envelope),
+                          test::kindName);
+
+// The order a host sees for one LFO: all four reset first, then timing, target, shape and, last,
+// the depth.
+TEST (ModulationWriteOrderSequence, AnLfoIsResetThenShapedAndGetsItsDepthLast)
+{
+    for (int seed = 1;; ++seed)
+    {
+        auto after = test::defaultPatch();
+        auto random = test::seededRandom (seed);
+        const auto result = ModulationRules::randomizeLfos (after, random);
+        if (result.count != 1 || test::guardedRow (result.chosenTargets[0]) != nullptr)
+            continue;
+
+        std::vector<int> order;
+        for (const auto& write : after.writes())
+            order.push_back (write.slot);
+        const std::vector<int> expected {
+            EP::lfo1Depth, EP::lfo1Target, EP::lfo1Rate, EP::lfo1Wave, EP::lfo1Phase, EP::lfo1Mode,
+            EP::lfo1Enable, EP::lfo1Sync, EP::lfo1Speed,
+            EP::lfo2Depth, EP::lfo2Target, EP::lfo2Rate, EP::lfo2Wave, EP::lfo2Phase, EP::lfo2Mode,
+            EP::lfo2Enable, EP::lfo2Sync, EP::lfo2Speed,
+            EP::lfo3Depth, EP::lfo3Target, EP::lfo3Wave, EP::lfo3Speed,
+            EP::lfo4Depth, EP::lfo4Target, EP::lfo4Wave, EP::lfo4Speed,
+            EP::lfo1Sync, EP::lfo1Speed, EP::lfo1Enable,
+            EP::lfo1Target, EP::lfo1Rate, EP::lfo1Wave, EP::lfo1Phase, EP::lfo1Mode,
+            EP::lfo1Depth,
+        };
+        EXPECT_EQ (order, expected) << "seed " << seed;
+        return;
+    }
+}
+} // namespace
