@@ -6,6 +6,7 @@
 #include "ModulationChecks.h"
 #include "support/PatchSnapshots.h"
 #include "support/SeededRandom.h"
+#include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -25,21 +26,21 @@ int sourceOwning (SourceKind kind, int slot)
     return 0;
 }
 
-// Replays the writes in order, checking every moment in between.
-void expectNoUnfittedDepthOnANewTarget (const ParameterSnapshot& before, const ParameterSnapshot& after,
-                                        SourceKind kind, const NewTargets& newTargets)
+// Watches the moments between a rule's writes. `after` holds the rule's final values; a source is
+// watched from the first write that touches it, since the patch before it is not the rule's doing.
+class MomentWatch
 {
-    std::array<float, EP::count> heard {};
-    for (int slot = 0; slot < EP::count; ++slot)
-        heard[(size_t) slot] = before.normalised (slot);
-    const float zeroDepth = before.range (EP::lfo1Depth).convertTo0to1 (0.0f);
-
-    std::array<bool, kSourcesPerKind> touched {};
-    for (size_t i = 0; i < after.writes().size(); ++i)
+public:
+    MomentWatch (const ParameterSnapshot& afterToUse, SourceKind kindToUse, const NewTargets& newTargetsToUse)
+        : after (afterToUse), kind (kindToUse), newTargets (newTargetsToUse)
     {
-        const auto& write = after.writes()[i];
-        heard[(size_t) write.slot] = write.normalised;
-        if (const int owner = sourceOwning (kind, write.slot); owner > 0)
+    }
+
+    // `heard` gives a slot's normalised value at this moment; `slot` was the last one written.
+    template <typename Heard>
+    void check (int slot, Heard&& heard)
+    {
+        if (const int owner = sourceOwning (kind, slot); owner > 0)
             touched[(size_t) (owner - 1)] = true;
 
         for (int number = 1; number <= kSourcesPerKind; ++number)
@@ -48,14 +49,38 @@ void expectNoUnfittedDepthOnANewTarget (const ParameterSnapshot& before, const P
             const auto source = sourceSlots (kind, number);
             if (newTarget < 1 || ! touched[(size_t) (number - 1)])
                 continue;
-            if (juce::roundToInt (heard[(size_t) source.target] * kMaxTargetIndex) != newTarget)
+            if (juce::roundToInt (heard (source.target) * kMaxTargetIndex) != newTarget)
                 continue;
-            const float depth = heard[(size_t) source.depth];
-            ASSERT_TRUE (depth == zeroDepth || depth == after.normalised (source.depth))
-                << "after write " << i << " (" << kBaseIds[write.slot] << ") source " << number << " plays target "
-                << newTarget << " at depth " << before.range (source.depth).convertFrom0to1 (depth) << ", final "
+            const float depth = heard (source.depth);
+            ASSERT_TRUE (depth == kZeroDepth || depth == after.normalised (source.depth))
+                << "after " << kBaseIds[slot] << ", source " << number << " plays target " << newTarget
+                << " at depth " << after.range (source.depth).convertFrom0to1 (depth) << ", final "
                 << after.plain (source.depth);
         }
+    }
+
+private:
+    static constexpr float kZeroDepth = 0.5f; // depths are bipolar
+
+    const ParameterSnapshot& after;
+    SourceKind kind;
+    NewTargets newTargets;
+    std::array<bool, kSourcesPerKind> touched {};
+};
+
+// Replays the writes in order, checking every moment in between.
+void expectNoUnfittedDepthOnANewTarget (const ParameterSnapshot& before, const ParameterSnapshot& after,
+                                        SourceKind kind, const NewTargets& newTargets)
+{
+    std::array<float, EP::count> heard {};
+    for (int slot = 0; slot < EP::count; ++slot)
+        heard[(size_t) slot] = before.normalised (slot);
+
+    MomentWatch watch (after, kind, newTargets);
+    for (const auto& write : after.writes())
+    {
+        heard[(size_t) write.slot] = write.normalised;
+        watch.check (write.slot, [&] (int slot) { return heard[(size_t) slot]; });
     }
 }
 
@@ -138,6 +163,60 @@ TEST_P (ModulationWriteOrder, ARetargetedSourceNeverPlaysItsOldDepthOnTheNewTarg
             if (HasFailure())
                 return;
         }
+    }
+}
+
+// The same through the real parameters, as a page does it: capture, call, apply. A listener on
+// every parameter of the page's sources sees each write as the host does.
+TEST_P (ModulationWriteOrder, ThePagesWritesReachTheParametersInAnOrderTheAudioCanPlay)
+{
+    const auto kind = GetParam();
+    SynthAudioProcessor processor;
+    auto silent = test::silentPatch(); // few targets left, so the guarded amp targets come often
+    for (int slot = 0; slot < EP::count; ++slot)
+        if (silent.has (slot))
+            processor.apvts.getParameter (kBaseIds[slot])->setValueNotifyingHost (silent.normalised (slot));
+
+    for (int seed = 1; seed <= 60; ++seed)
+    {
+        auto snapshot = ParameterSnapshot::capture (processor.apvts);
+        auto random = test::seededRandom (seed);
+        const auto result = kind == SourceKind::lfo ? ModulationRules::randomizeLfos (snapshot, random)
+                                                    : ModulationRules::randomizeEnvelopes (snapshot, random);
+
+        MomentWatch watch (snapshot, kind, result.chosenTargets);
+        const auto heard = [&] (int slot) { return processor.apvts.getParameter (kBaseIds[slot])->getValue(); };
+        struct SlotListener : juce::AudioProcessorParameter::Listener
+        {
+            int slot = 0;
+            std::function<void (int)> changed;
+            void parameterValueChanged (int, float) override { changed (slot); }
+            void parameterGestureChanged (int, bool) override { ADD_FAILURE() << "the rules open no gestures"; }
+        };
+        std::vector<std::unique_ptr<SlotListener>> listeners;
+        for (const int slot : test::slotsOfPage (kind))
+        {
+            auto listener = std::make_unique<SlotListener>();
+            listener->slot = slot;
+            listener->changed = [&] (int changedSlot) { watch.check (changedSlot, heard); };
+            processor.apvts.getParameter (kBaseIds[slot])->addListener (listener.get());
+            listeners.push_back (std::move (listener));
+        }
+
+        snapshot.applyTo (processor.apvts);
+
+        for (const auto& listener : listeners)
+            processor.apvts.getParameter (kBaseIds[listener->slot])->removeListener (listener.get());
+        for (int slot = 0; slot < EP::count; ++slot)
+        {
+            if (snapshot.has (slot))
+            {
+                ASSERT_EQ (processor.apvts.getParameter (kBaseIds[slot])->getValue(), snapshot.normalised (slot))
+                    << kBaseIds[slot];
+            }
+        }
+        if (HasFailure())
+            return;
     }
 }
 
