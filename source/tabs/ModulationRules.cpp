@@ -324,10 +324,24 @@ float steppedChoice (const ParameterSnapshot& snapshot, EP slot, juce::Random& r
     return juce::jlimit (0.0f, lastIndex, index);
 }
 
-// When every coin of a mutate failed, one active source, chosen evenly, moves its depth anyway.
-void forceOneDepth (ParameterSnapshot& snapshot, const std::vector<EP>& activeDepths, bool anyDepthMoved,
-                    juce::Random& random)
+// Nudges the depth of every active source of a page and hands it to `mutateShape` for the rest.
+// When every depth's coin failed, one active source, chosen evenly, moves its depth anyway: a
+// Mutate always changes something that sounds.
+template <typename Slots, typename MutateShape>
+void mutateActiveSources (ParameterSnapshot& snapshot, const std::array<Slots, kSourcesPerKind>& sources,
+                          juce::Random& random, MutateShape&& mutateShape)
 {
+    std::vector<EP> activeDepths;
+    bool anyDepthMoved = false;
+    for (const auto& source : sources)
+    {
+        if (! isActiveForMutation (snapshot, source.enable, source.depth))
+            continue;
+        activeDepths.push_back (source.depth);
+        anyDepthMoved = mutateBipolarDepth (snapshot, source.depth, random, false) || anyDepthMoved;
+        mutateShape (source);
+    }
+
     if (! activeDepths.empty() && ! anyDepthMoved)
         mutateBipolarDepth (snapshot, activeDepths[(size_t) random.nextInt ((int) activeDepths.size())], random, true);
 }
@@ -551,16 +565,8 @@ bool mutateBipolarDepth (ParameterSnapshot& snapshot, EP depthSlot, juce::Random
 
 void mutateLfos (ParameterSnapshot& snapshot, juce::Random& random)
 {
-    std::vector<EP> activeDepths;
-    bool anyDepthMoved = false;
-    for (const auto& lfo : kLfoSlots)
+    mutateActiveSources (snapshot, kLfoSlots, random, [&] (const LfoSlots& lfo)
     {
-        if (! isActiveForMutation (snapshot, lfo.enable, lfo.depth))
-            continue;
-
-        activeDepths.push_back (lfo.depth);
-        anyDepthMoved = mutateBipolarDepth (snapshot, lfo.depth, random, false) || anyDepthMoved;
-
         if (random.nextFloat() < kWaveStepChance)
             snapshot.setPlain (lfo.wave, steppedChoice (snapshot, lfo.wave, random));
 
@@ -574,22 +580,13 @@ void mutateLfos (ParameterSnapshot& snapshot, juce::Random& random)
         {
             snapshot.setNormalised (lfo.speed, snapshot.normalised (lfo.speed) + drawNudge (random));
         }
-    }
-    forceOneDepth (snapshot, activeDepths, anyDepthMoved, random);
+    });
 }
 
 void mutateEnvelopes (ParameterSnapshot& snapshot, juce::Random& random)
 {
-    std::vector<EP> activeDepths;
-    bool anyDepthMoved = false;
-    for (const auto& envelope : kEnvelopeSlots)
+    mutateActiveSources (snapshot, kEnvelopeSlots, random, [&] (const EnvelopeSlots& envelope)
     {
-        if (! isActiveForMutation (snapshot, envelope.enable, envelope.depth))
-            continue;
-
-        activeDepths.push_back (envelope.depth);
-        anyDepthMoved = mutateBipolarDepth (snapshot, envelope.depth, random, false) || anyDepthMoved;
-
         for (const EP slot : { envelope.attack, envelope.decay, envelope.sustain, envelope.release })
         {
             // The coin is tossed for the decay and sustain that envelopes 3 and 4 lack, too.
@@ -600,8 +597,7 @@ void mutateEnvelopes (ParameterSnapshot& snapshot, juce::Random& random)
             const float lowest = value > 0.0f ? kLowestNonZeroSetting : 0.0f;
             snapshot.setNormalised (slot, juce::jlimit (lowest, 1.0f, value + drawNudge (random)));
         }
-    }
-    forceOneDepth (snapshot, activeDepths, anyDepthMoved, random);
+    });
 }
 
 bool retarget (ParameterSnapshot& snapshot, SourceKind kind, int number, juce::Random& random)

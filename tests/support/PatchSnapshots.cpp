@@ -30,6 +30,12 @@ void hold (ParameterSnapshot& snapshot, int slot, float plainValue)
     snapshot.clearWrites();
 }
 
+void hold (ParameterSnapshot& snapshot, std::initializer_list<std::pair<int, float>> plainValues)
+{
+    for (const auto& [slot, value] : plainValues)
+        hold (snapshot, slot, value);
+}
+
 const ParameterSnapshot& defaultPatch()
 {
     static const ParameterSnapshot patch = []
@@ -43,29 +49,27 @@ const ParameterSnapshot& defaultPatch()
     return patch;
 }
 
+// The defaults with every source mix, the routing and every effect switch set.
+ParameterSnapshot patchWith (float sourceMix, int routing, bool effectsOn)
+{
+    auto snapshot = defaultPatch();
+    for (const EP mix : { EP::osc1Mix, EP::osc2Mix, EP::osc3Mix, EP::noiseMix })
+        hold (snapshot, mix, sourceMix);
+    hold (snapshot, EP::filterRouting, (float) routing);
+    for (const EP effect : { EP::modEnable, EP::delayEnable, EP::gritEnable, EP::reverbEnable })
+        hold (snapshot, effect, effectsOn ? 1.0f : 0.0f);
+    return snapshot;
+}
+
 const ParameterSnapshot& silentPatch()
 {
-    static const ParameterSnapshot patch = []
-    {
-        auto snapshot = defaultPatch();
-        for (const EP mix : { EP::osc1Mix, EP::osc2Mix, EP::osc3Mix, EP::noiseMix })
-            hold (snapshot, mix, 0.0f);
-        hold (snapshot, EP::filterRouting, (float) kRoutingOff);
-        for (const EP effect : { EP::modEnable, EP::delayEnable, EP::gritEnable, EP::reverbEnable })
-            hold (snapshot, effect, 0.0f);
-        return snapshot;
-    }();
+    static const ParameterSnapshot patch = patchWith (0.0f, kRoutingOff, false);
     return patch;
 }
 
 ParameterSnapshot allOnPatch (int modType, int reverbMode)
 {
-    auto snapshot = defaultPatch();
-    for (const EP mix : { EP::osc1Mix, EP::osc2Mix, EP::osc3Mix, EP::noiseMix })
-        hold (snapshot, mix, 0.7f);
-    hold (snapshot, EP::filterRouting, (float) kParallelRouting);
-    for (const EP effect : { EP::modEnable, EP::delayEnable, EP::gritEnable, EP::reverbEnable })
-        hold (snapshot, effect, 1.0f);
+    auto snapshot = patchWith (0.7f, kParallelRouting, true);
     hold (snapshot, EP::modType, (float) modType);
     hold (snapshot, EP::reverbMode, (float) reverbMode);
     return snapshot;

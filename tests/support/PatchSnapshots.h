@@ -2,7 +2,9 @@
 
 #include "tabs/ParameterSnapshot.h"
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Patches for the randomise and mutate rules, captured from a real processor once and copied
@@ -35,4 +37,5 @@ const std::vector<ParameterSnapshot>& randomPatches();
 
 // Sets a parameter in its own units as if the patch held it: the snapshot forgets its writes.
 void hold (ParameterSnapshot& snapshot, int slot, float plainValue);
+void hold (ParameterSnapshot& snapshot, std::initializer_list<std::pair<int, float>> plainValues);
 } // namespace test

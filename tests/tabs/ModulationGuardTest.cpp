@@ -49,11 +49,8 @@ ParameterSnapshot patchFor (const GuardCase& c)
     // What the randomiser leaves before it asks the guard: the target chosen, and timing the
     // amp rule has to calm down.
     test::hold (patch, sourceSlots (c.kind, c.number).target, (float) c.target);
-    test::hold (patch, EP::lfo1Speed, 8.0f);
-    test::hold (patch, EP::lfo1Rate, 1.0f);
-    test::hold (patch, EP::lfo1Wave, 4.0f);
-    test::hold (patch, EP::modEnv3Attack, 0.005f);
-    test::hold (patch, EP::modEnv3Release, 0.0f);
+    test::hold (patch, { { EP::lfo1Speed, 8.0f }, { EP::lfo1Rate, 1.0f }, { EP::lfo1Wave, 4.0f },
+                         { EP::modEnv3Attack, 0.005f }, { EP::modEnv3Release, 0.0f } });
     for (const auto& [slot, value] : c.patch)
         test::hold (patch, slot, value);
     return patch;
@@ -104,10 +101,9 @@ TEST (ModulationGuard, CalmsAnLfoOnTheAmpEnvelopeEvenWhenItSwitchesItOff)
     for (const int target : { 21, 23, 24 })
     {
         auto patch = test::defaultPatch();
-        test::hold (patch, EP::ampSustain, 0.0f); // no room: target 23 goes off
-        test::hold (patch, EP::lfo1Target, (float) target);
-        test::hold (patch, EP::lfo1Speed, 8.0f);
-        test::hold (patch, EP::lfo1Rate, 1.0f);
+        // No room on the sustain, so target 23 goes off.
+        test::hold (patch, { { EP::ampSustain, 0.0f }, { EP::lfo1Target, (float) target }, { EP::lfo1Speed, 8.0f },
+                             { EP::lfo1Rate, 1.0f } });
         std::set<int> waves;
         for (int seed = 1; seed <= 100; ++seed)
         {
@@ -123,9 +119,7 @@ TEST (ModulationGuard, CalmsAnLfoOnTheAmpEnvelopeEvenWhenItSwitchesItOff)
 
     // A slower LFO and a longer rate stay as they are.
     auto patch = test::defaultPatch();
-    test::hold (patch, EP::lfo2Target, 22.0f);
-    test::hold (patch, EP::lfo2Speed, 0.5f);
-    test::hold (patch, EP::lfo2Rate, 10.0f);
+    test::hold (patch, { { EP::lfo2Target, 22.0f }, { EP::lfo2Speed, 0.5f }, { EP::lfo2Rate, 10.0f } });
     auto random = test::seededRandom (3);
     ModulationRules::guardEnvelopeModulation (patch, SourceKind::lfo, 2, 22, 0.9f, random);
     EXPECT_FLOAT_EQ (patch.plain (EP::lfo2Speed), 0.5f);
@@ -135,11 +129,8 @@ TEST (ModulationGuard, CalmsAnLfoOnTheAmpEnvelopeEvenWhenItSwitchesItOff)
 TEST (ModulationGuard, LengthensTheStagesOfAnEnvelopeOnTheAmpEnvelope)
 {
     auto patch = test::defaultPatch();
-    test::hold (patch, EP::modEnv1Target, 22.0f);
-    test::hold (patch, EP::modEnv1Attack, 0.005f);
-    test::hold (patch, EP::modEnv1Decay, 0.5f);
-    test::hold (patch, EP::modEnv1Sustain, 0.0f);
-    test::hold (patch, EP::modEnv1Release, 0.0f);
+    test::hold (patch, { { EP::modEnv1Target, 22.0f }, { EP::modEnv1Attack, 0.005f }, { EP::modEnv1Decay, 0.5f },
+                         { EP::modEnv1Sustain, 0.0f }, { EP::modEnv1Release, 0.0f } });
     auto random = test::seededRandom (5);
     ModulationRules::guardEnvelopeModulation (patch, SourceKind::envelope, 1, 22, 0.9f, random);
     EXPECT_FLOAT_EQ (patch.plain (EP::modEnv1Attack), 0.02f);

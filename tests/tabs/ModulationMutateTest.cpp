@@ -122,43 +122,62 @@ void expectWithin (const Bracket& bracket, float value, EP slot)
     EXPECT_LE (value, bracket.highest) << kBaseIds[slot];
 }
 
-TEST (ModulationMutate, MovesActiveLfosALittleAndNothingElse)
+// Runs a page's mutate over the random patches and checks what every mutate must keep: only
+// active sources move, their depths by a small step, and at least one depth moves. `checkShape`
+// checks the rest of one active source and adds the slots it may write to `movable`.
+template <typename CheckShape>
+void expectMutateRules (SourceKind kind, CheckShape&& checkShape)
 {
-    Moves speedMoves;
-    for (int seed = 1; seed <= kSeeds; ++seed)
+    for (int seed = 1; seed <= kSeeds && ! testing::Test::HasFailure(); ++seed)
     {
         SCOPED_TRACE ("seed " + std::to_string (seed));
         const auto& before = test::randomPatches()[(size_t) seed % test::randomPatches().size()];
         auto after = before;
         auto random = test::seededRandom (seed);
-        ModulationRules::mutateLfos (after, random);
+        if (kind == SourceKind::lfo)
+            ModulationRules::mutateLfos (after, random);
+        else
+            ModulationRules::mutateEnvelopes (after, random);
 
         std::set<int> movable;
         bool anyActive = false, anyMoved = false;
         for (int number = 1; number <= kSourcesPerKind; ++number)
         {
-            const auto& lfo = kLfoSlots[(size_t) (number - 1)];
-            if (! isActive (before, sourceSlots (SourceKind::lfo, number)))
+            const auto source = sourceSlots (kind, number);
+            if (! isActive (before, source))
                 continue;
             anyActive = true;
-            expectDepthNudged (before, after, lfo.depth, anyMoved);
-            expectChoiceStep (before, after, lfo.wave);
-            movable.insert ({ lfo.depth, lfo.wave });
-            if (before.has (lfo.sync) && before.plain (lfo.sync) > 0.5f)
-            {
-                expectChoiceStep (before, after, lfo.rate);
-                movable.insert (lfo.rate);
-                continue;
-            }
-            expectWithin (nudgeBracket (before, lfo.speed, 0.0f), after.normalised (lfo.speed), lfo.speed);
-            speedMoves.count (before.normalised (lfo.speed), after.normalised (lfo.speed));
-            movable.insert (lfo.speed);
+            expectDepthNudged (before, after, source.depth, anyMoved);
+            movable.insert (source.depth);
+            checkShape (before, after, number, movable);
         }
 
         for (const auto& write : after.writes())
             ASSERT_EQ (movable.count (write.slot), 1u) << kBaseIds[write.slot];
         EXPECT_EQ (anyMoved, anyActive);
     }
+}
+
+TEST (ModulationMutate, MovesActiveLfosALittleAndNothingElse)
+{
+    Moves speedMoves;
+    expectMutateRules (SourceKind::lfo, [&] (const ParameterSnapshot& before, const ParameterSnapshot& after, int number,
+                                            std::set<int>& movable)
+    {
+        const auto& lfo = kLfoSlots[(size_t) (number - 1)];
+        expectChoiceStep (before, after, lfo.wave);
+        movable.insert (lfo.wave);
+        // Synced: the rate may step, the speed stays; free: the other way round.
+        if (before.has (lfo.sync) && before.plain (lfo.sync) > 0.5f)
+        {
+            expectChoiceStep (before, after, lfo.rate);
+            movable.insert (lfo.rate);
+            return;
+        }
+        expectWithin (nudgeBracket (before, lfo.speed, 0.0f), after.normalised (lfo.speed), lfo.speed);
+        speedMoves.count (before.normalised (lfo.speed), after.normalised (lfo.speed));
+        movable.insert (lfo.speed);
+    });
     EXPECT_GT (speedMoves.up, 100);
     EXPECT_NEAR (speedMoves.up / (double) (speedMoves.up + speedMoves.down), 0.5, 0.1);
 }
@@ -166,40 +185,21 @@ TEST (ModulationMutate, MovesActiveLfosALittleAndNothingElse)
 TEST (ModulationMutate, MovesActiveEnvelopesALittleAndNothingElse)
 {
     Moves stageMoves;
-    for (int seed = 1; seed <= kSeeds; ++seed)
+    expectMutateRules (SourceKind::envelope, [&] (const ParameterSnapshot& before, const ParameterSnapshot& after,
+                                                 int number, std::set<int>& movable)
     {
-        SCOPED_TRACE ("seed " + std::to_string (seed));
-        const auto& before = test::randomPatches()[(size_t) seed % test::randomPatches().size()];
-        auto after = before;
-        auto random = test::seededRandom (seed);
-        ModulationRules::mutateEnvelopes (after, random);
-
-        std::set<int> movable;
-        bool anyActive = false, anyMoved = false;
-        for (int number = 1; number <= kSourcesPerKind; ++number)
+        const auto& envelope = kEnvelopeSlots[(size_t) (number - 1)];
+        for (const EP stage : { envelope.attack, envelope.decay, envelope.sustain, envelope.release })
         {
-            const auto& envelope = kEnvelopeSlots[(size_t) (number - 1)];
-            if (! isActive (before, sourceSlots (SourceKind::envelope, number)))
+            if (! before.has (stage))
                 continue;
-            anyActive = true;
-            expectDepthNudged (before, after, envelope.depth, anyMoved);
-            movable.insert (envelope.depth);
-            for (const EP stage : { envelope.attack, envelope.decay, envelope.sustain, envelope.release })
-            {
-                if (! before.has (stage))
-                    continue;
-                // A stage above 0 is not nudged below a hundredth of its range; one at 0 stays at or above 0.
-                const float floor = before.normalised (stage) > 0.0f ? 0.01f : 0.0f;
-                expectWithin (nudgeBracket (before, stage, floor), after.normalised (stage), stage);
-                stageMoves.count (before.normalised (stage), after.normalised (stage));
-                movable.insert (stage);
-            }
+            // A stage above 0 is not nudged below a hundredth of its range; one at 0 stays at or above 0.
+            const float floor = before.normalised (stage) > 0.0f ? 0.01f : 0.0f;
+            expectWithin (nudgeBracket (before, stage, floor), after.normalised (stage), stage);
+            stageMoves.count (before.normalised (stage), after.normalised (stage));
+            movable.insert (stage);
         }
-
-        for (const auto& write : after.writes())
-            ASSERT_EQ (movable.count (write.slot), 1u) << kBaseIds[write.slot];
-        EXPECT_EQ (anyMoved, anyActive);
-    }
+    });
     EXPECT_GT (stageMoves.up, 300);
     EXPECT_NEAR (stageMoves.up / (double) (stageMoves.up + stageMoves.down), 0.5, 0.1);
 }

@@ -124,46 +124,43 @@ TEST_P (ModulationWriteOrder, ARandomisedPageNeverPlaysAnUnfittedDepth)
     EXPECT_GT (guardedSources, 1000); // the guard, where the order matters, was asked often
 }
 
-TEST_P (ModulationWriteOrder, ASingleRandomisedSourceNeverPlaysAnUnfittedDepth)
+// Runs `rule` on every source of the page on every patch, with a seed of its own each time; the
+// rule returns the source's new target, or -1 when it gave it none.
+template <typename Rule>
+void expectEverySourceSafe (SourceKind kind, Rule&& rule)
 {
-    const auto kind = GetParam();
     int seed = 0;
     for (const auto* patch : allPatches())
     {
-        for (int number = 1; number <= kSourcesPerKind; ++number)
+        for (int number = 1; number <= kSourcesPerKind && ! testing::Test::HasFailure(); ++number)
         {
             auto after = *patch;
             auto random = test::seededRandom (++seed);
             NewTargets newTargets { -1, -1, -1, -1 };
-            newTargets[(size_t) (number - 1)] = kind == SourceKind::lfo
-                                                    ? ModulationRules::randomizeSingleLfo (after, number, random)
-                                                    : ModulationRules::randomizeSingleEnvelope (after, number, random);
+            newTargets[(size_t) (number - 1)] = rule (after, number, random);
             expectNoUnfittedDepthOnANewTarget (*patch, after, kind, newTargets);
-            if (HasFailure())
-                return;
         }
     }
+}
+
+TEST_P (ModulationWriteOrder, ASingleRandomisedSourceNeverPlaysAnUnfittedDepth)
+{
+    const auto kind = GetParam();
+    expectEverySourceSafe (kind, [kind] (ParameterSnapshot& snapshot, int number, juce::Random& random)
+    {
+        return kind == SourceKind::lfo ? ModulationRules::randomizeSingleLfo (snapshot, number, random)
+                                       : ModulationRules::randomizeSingleEnvelope (snapshot, number, random);
+    });
 }
 
 TEST_P (ModulationWriteOrder, ARetargetedSourceNeverPlaysItsOldDepthOnTheNewTarget)
 {
     const auto kind = GetParam();
-    int seed = 0;
-    for (const auto* patch : allPatches())
+    expectEverySourceSafe (kind, [kind] (ParameterSnapshot& snapshot, int number, juce::Random& random)
     {
-        for (int number = 1; number <= kSourcesPerKind; ++number)
-        {
-            auto after = *patch;
-            auto random = test::seededRandom (++seed);
-            if (! ModulationRules::retarget (after, kind, number, random))
-                continue;
-            NewTargets newTargets { -1, -1, -1, -1 };
-            newTargets[(size_t) (number - 1)] = (int) after.plain (sourceSlots (kind, number).target);
-            expectNoUnfittedDepthOnANewTarget (*patch, after, kind, newTargets);
-            if (HasFailure())
-                return;
-        }
-    }
+        const bool moved = ModulationRules::retarget (snapshot, kind, number, random);
+        return moved ? (int) snapshot.plain (sourceSlots (kind, number).target) : -1;
+    });
 }
 
 // The same through the real parameters, as a page does it: capture, call, apply. A listener on
