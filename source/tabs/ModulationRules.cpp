@@ -77,7 +77,12 @@ constexpr float kSharedModeChance = 0.8f;
 constexpr int kNumOtherModes = 7;
 
 // Waves: Sine and Triangle most of the time, the plain shapes ("Ramp Up" to "Random Ramp") often,
-// "Drift", "Smooth Random" and "Impulse" seldom.
+// "Drift", "Smooth Random" and "Impulse" seldom. The odds are cumulative: 0.3 each for Sine,
+// Triangle and the plain shapes, 0.1 for the rare ones.
+constexpr float kSineOdds = 0.3f;
+constexpr float kSineOrTriangleOdds = 0.6f;
+constexpr float kCommonWaveOdds = 0.9f;
+constexpr int kSine = 0;
 constexpr int kTriangle = 1;
 constexpr int kFirstPlainShape = 2;
 constexpr int kNumPlainShapes = 5;
@@ -98,7 +103,8 @@ constexpr TwoSpanDraw kReleaseDraw { 0.8f, 0.1f, 0.3f, 0.4f, 0.6f };
 constexpr double kLevelTop = 1.0;
 constexpr double kTimeTopSeconds = 5.0;
 constexpr double kTimeBottomSeconds = 0.001;
-constexpr double kLevelBudget = 0.2;     // a level with more room than 0.1 gets this much
+constexpr double kAmpleLevelRoom = 0.1;
+constexpr double kLevelBudget = 0.2;     // a level with ample room gets this much
 constexpr double kLargestBudget = 0.35;
 constexpr double kSmallestGuardStep = 0.001;
 constexpr double kStepRoundingSlack = 1e-9;
@@ -177,11 +183,11 @@ int drawSyncRate (juce::Random& random)
 int drawPageWave (juce::Random& random)
 {
     const float u = random.nextFloat();
-    if (u < 0.3f)
-        return 0;
-    if (u < 0.6f)
+    if (u < kSineOdds)
+        return kSine;
+    if (u < kSineOrTriangleOdds)
         return kTriangle;
-    if (u < 0.9f)
+    if (u < kCommonWaveOdds)
         return kFirstPlainShape + random.nextInt (kNumPlainShapes);
     return kFirstRareWave + random.nextInt (kNumRareWaves);
 }
@@ -189,7 +195,7 @@ int drawPageWave (juce::Random& random)
 // A single source drawn afresh leans less on Sine and Triangle than a whole page does.
 int drawSingleWave (juce::Random& random)
 {
-    if (random.nextFloat() < 0.9f)
+    if (random.nextFloat() < kCommonWaveOdds)
         return random.nextInt (kFirstRareWave);
     return kFirstRareWave + random.nextInt (kNumRareWaves);
 }
@@ -374,7 +380,8 @@ std::vector<int> targetExclusions (const ParameterSnapshot& snapshot)
         case filter2Only: exclude (excluded, kFilter1Type, kFilter1Release); excluded.push_back (kFiltersMix); break;
         case parallel: break;
         case routingOff: exclude (excluded, kFilter1Type, kFiltersMix); break;
-        default: excluded.push_back (kFiltersMix); break; // serial, and anything unknown
+        case serial:
+        default: excluded.push_back (kFiltersMix); break; // in series there is nothing to blend
     }
 
     if (isSwitchedOff (snapshot, EP::modEnable))
@@ -441,21 +448,17 @@ float guardEnvelopeModulation (ParameterSnapshot& snapshot, SourceKind kind, int
         return depth;
 
     const double room = headroom (*guarded, snapshot.plain (guarded->parameter));
-    double budget = guarded->isLevel && room > 0.1 ? kLevelBudget : 2.0 * room;
+    double budget = guarded->isLevel && room > kAmpleLevelRoom ? kLevelBudget : 2.0 * room;
     budget = std::min (budget, kLargestBudget);
 
     // Other sources already on this target share the budget; a switched-off LFO or envelope does not.
     const auto own = sourceSlots (kind, number);
-    for (const SourceKind otherKind : { SourceKind::lfo, SourceKind::envelope })
+    for (const auto& other : kAllSourceSlots)
     {
-        for (int otherNumber = 1; otherNumber <= kSourcesPerKind; ++otherNumber)
-        {
-            const auto other = sourceSlots (otherKind, otherNumber);
-            if (other.depth == own.depth || isSwitchedOff (snapshot, other.enable))
-                continue;
-            if (plainIndex (snapshot, other.target) == target)
-                budget -= std::abs (snapshot.plain (other.depth));
-        }
+        if (other.depth == own.depth || isSwitchedOff (snapshot, other.enable))
+            continue;
+        if (plainIndex (snapshot, other.target) == target)
+            budget -= std::abs (snapshot.plain (other.depth));
     }
 
     // Between half the budget and the budget, in whole steps of the depth.
@@ -612,15 +615,9 @@ bool retarget (ParameterSnapshot& snapshot, SourceKind kind, int number, juce::R
 
     auto used = targetExclusions (snapshot);
     used.push_back (plainIndex (snapshot, own.target));
-    for (const SourceKind otherKind : { SourceKind::lfo, SourceKind::envelope })
-    {
-        for (int otherNumber = 1; otherNumber <= kSourcesPerKind; ++otherNumber)
-        {
-            const auto other = sourceSlots (otherKind, otherNumber);
-            if (isActiveForRetarget (snapshot, other))
-                used.push_back (plainIndex (snapshot, other.target));
-        }
-    }
+    for (const auto& other : kAllSourceSlots)
+        if (isActiveForRetarget (snapshot, other))
+            used.push_back (plainIndex (snapshot, other.target));
 
     std::vector<int> candidates;
     for (const auto& candidate : kRetargetCandidates)

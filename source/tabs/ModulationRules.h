@@ -10,7 +10,11 @@
 
 // The musical rules by which the LFO and envelope pages invent, nudge and move modulation
 // assignments. Each rule reads and writes a parameter snapshot and draws from the caller's
-// generator, so a page only captures the tree, calls one rule and applies the snapshot's writes.
+// generator, so a page only captures the tree, calls one rule and applies the snapshot's writes:
+//
+//     auto snapshot = ParameterSnapshot::capture (processor.apvts);
+//     ModulationRules::randomizeLfos (snapshot, random);
+//     snapshot.applyTo (processor.apvts);
 //
 // Every rule writes a source's depth last, once its target and the guard's answer are known:
 // until then the depth a reset left (0) holds, so no audio block can play a large depth on a

@@ -60,3 +60,15 @@ constexpr SourceSlots sourceSlots (SourceKind kind, int number)
     const auto& s = kEnvelopeSlots[(size_t) (number - 1)];
     return { s.enable, s.depth, s.target, { s.depth, s.target, s.attack, s.decay, s.sustain, s.release } };
 }
+
+// All eight sources, LFOs 1 to 4 then envelopes 1 to 4.
+inline constexpr std::array<SourceSlots, 2 * kSourcesPerKind> kAllSourceSlots = []
+{
+    std::array<SourceSlots, 2 * kSourcesPerKind> all {};
+    for (int number = 1; number <= kSourcesPerKind; ++number)
+    {
+        all[(size_t) (number - 1)] = sourceSlots (SourceKind::lfo, number);
+        all[(size_t) (kSourcesPerKind + number - 1)] = sourceSlots (SourceKind::envelope, number);
+    }
+    return all;
+}();

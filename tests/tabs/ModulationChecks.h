@@ -66,15 +66,11 @@ inline double guardBudget (const ParameterSnapshot& snapshot, SourceKind kind, i
                                     : std::max (0.0, std::min ({ 5.0 - value, value - 0.001, value / 2 }));
     double budget = std::min (row.isLevel && room > 0.1 ? 0.2 : 2 * room, 0.35);
     const int own = sourceSlots (kind, number).depth;
-    for (const SourceKind otherKind : { SourceKind::lfo, SourceKind::envelope })
+    for (const auto& other : kAllSourceSlots)
     {
-        for (int n = 1; n <= kSourcesPerKind; ++n)
-        {
-            const auto other = sourceSlots (otherKind, n);
-            const bool enabled = ! snapshot.has (other.enable) || snapshot.plain (other.enable) > 0.5f;
-            if (other.depth != own && enabled && (int) snapshot.plain (other.target) == row.target)
-                budget -= std::abs (snapshot.plain (other.depth));
-        }
+        const bool enabled = ! snapshot.has (other.enable) || snapshot.plain (other.enable) > 0.5f;
+        if (other.depth != own && enabled && (int) snapshot.plain (other.target) == row.target)
+            budget -= std::abs (snapshot.plain (other.depth));
     }
     return budget;
 }

@@ -95,17 +95,13 @@ TEST_P (ModulationRetarget, MovesToAFreeSafeTargetWithAModestDepth)
             const auto excluded = ModulationRules::targetExclusions (before);
             EXPECT_EQ (std::count (excluded.begin(), excluded.end(), target), 0) << target;
             EXPECT_NE (target, (int) before.plain (source.target));
-            for (const SourceKind otherKind : { SourceKind::lfo, SourceKind::envelope })
+            for (const auto& other : kAllSourceSlots)
             {
-                for (int otherNumber = 1; otherNumber <= kSourcesPerKind; ++otherNumber)
+                const bool active = std::abs (before.plain (other.depth)) > 0.001f
+                                 && (! before.has (other.enable) || before.plain (other.enable) > 0.5f);
+                if (active)
                 {
-                    const auto other = sourceSlots (otherKind, otherNumber);
-                    const bool active = std::abs (before.plain (other.depth)) > 0.001f
-                                     && (! before.has (other.enable) || before.plain (other.enable) > 0.5f);
-                    if (active)
-                    {
-                        EXPECT_NE (target, (int) before.plain (other.target));
-                    }
+                    EXPECT_NE (target, (int) before.plain (other.target));
                 }
             }
         }
