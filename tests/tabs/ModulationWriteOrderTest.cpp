@@ -18,12 +18,21 @@ constexpr int kSeedsPerNamedPatch = 500;
 constexpr int kSeedsPerRandomPatch = 3;
 constexpr int kMaxTargetIndex = 85;
 
+// The number of the page's source that owns a slot, 0 for none.
 int sourceOwning (SourceKind kind, int slot)
 {
-    for (int number = 1; number <= kSourcesPerKind; ++number)
-        if (test::slotsOfSource (kind, number).count (slot) != 0)
-            return number;
-    return 0;
+    using Owners = std::array<int, EP::count>;
+    const auto ownersOf = [] (SourceKind k)
+    {
+        Owners owners {};
+        for (int number = 1; number <= kSourcesPerKind; ++number)
+            for (const int owned : test::slotsOfSource (k, number))
+                owners[(size_t) owned] = number;
+        return owners;
+    };
+    static const Owners lfoOwners = ownersOf (SourceKind::lfo);
+    static const Owners envelopeOwners = ownersOf (SourceKind::envelope);
+    return (kind == SourceKind::lfo ? lfoOwners : envelopeOwners)[(size_t) slot];
 }
 
 // Watches the moments between a rule's writes. `after` holds the rule's final values; a source is
