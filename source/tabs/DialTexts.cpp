@@ -12,6 +12,18 @@ constexpr float kNoiseDecayOff = 1.99f;
 constexpr float kNoiseFilterOff = 0.01f;
 constexpr float kNoiseFilterLowestHz = 10.0f;
 constexpr float kNoiseFilterRange = 800.0f;
+
+// A dial whose ends and middle are pure settings names exactly those three values.
+juce::String nameAtEndsOrMiddle (float value, const char* atStart, const char* atMiddle, const char* atEnd)
+{
+    if (value == 0.0f)
+        return atStart;
+    if (value == 0.5f)
+        return atMiddle;
+    if (value == 1.0f)
+        return atEnd;
+    return {};
+}
 } // namespace
 
 juce::String volume (float gain)
@@ -27,24 +39,12 @@ juce::String volume (float gain)
 
 juce::String oscPositionName (float position)
 {
-    if (position == 0.0f)
-        return "Sine";
-    if (position == 0.5f)
-        return "Saw";
-    if (position == 1.0f)
-        return "Square";
-    return {};
+    return nameAtEndsOrMiddle (position, "Sine", "Saw", "Square");
 }
 
 juce::String noiseTypeName (float type)
 {
-    if (type == 0.0f)
-        return "White";
-    if (type == 0.5f)
-        return "Pink";
-    if (type == 1.0f)
-        return "Focused";
-    return {};
+    return nameAtEndsOrMiddle (type, "White", "Pink", "Focused");
 }
 
 juce::String noiseDecayName (float seconds)

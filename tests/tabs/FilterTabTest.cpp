@@ -12,20 +12,11 @@
 namespace
 {
 using test::EditorTest;
-using Rect = juce::Rectangle<int>;
 constexpr int kParallel = 2;
 
 FilterTab& filterTab (juce::TabbedComponent& tabs)
 {
     return test::pageOf<FilterTab> (tabs, test::kFiltersTab);
-}
-
-FilterTab& filterTabSized (juce::TabbedComponent& tabs, int width, int height)
-{
-    auto& tab = filterTab (tabs);
-    tab.setBounds (0, 0, width, height);
-    tab.resized();
-    return tab;
 }
 
 juce::Slider& mixSlider (juce::TabbedComponent& tabs)
@@ -126,13 +117,7 @@ TEST_F (EditorTest, ARoutingSetByTheHostWhileThePageIsBuiltStays)
 
 TEST_F (EditorTest, FilterPagePlacesItsCellsCentreGroupAndWideFeedbackLabels)
 {
-    struct Case
-    {
-        int theme, width, height;
-        const char* id;
-        Rect bounds;
-    };
-    const Case cases[] = {
+    test::expectPlacements (tabs(), test::kFiltersTab, {
         { ThemeManager::dark, 897, 434, "f1Cutoff", { 30, 12, 58, 58 } },
         { ThemeManager::dark, 897, 434, "f1CutoffLabel", { 30, 70, 58, 19 } },
         { ThemeManager::dark, 897, 434, "f1Feedback", { 224, 206, 58, 58 } },
@@ -156,13 +141,7 @@ TEST_F (EditorTest, FilterPagePlacesItsCellsCentreGroupAndWideFeedbackLabels)
         { ThemeManager::light, 1794, 1040, "filterRouting", { 623, 352, 120, 38 } },
         { ThemeManager::light, 1794, 1040, "filterMix", { 601, 399, 165, 38 } },
         { ThemeManager::redMetal, 1794, 1040, "f2Sustain", { 1076, 466, 114, 114 } },
-    };
-    for (const auto& c : cases)
-    {
-        ThemeManager::getInstance().setTheme (c.theme);
-        filterTabSized (tabs(), c.width, c.height);
-        EXPECT_EQ (test::onPages (tabs(), c.id).getBounds().toString(), c.bounds.toString()) << c.id << " theme " << c.theme << " width " << c.width;
-    }
+    });
 
     for (const auto* id : { "f1Type", "f1Saturation", "f2Type", "f2Saturation", "filterRouting" })
         EXPECT_TRUE ((bool) test::onPages (tabs(), id).getProperties()["clipSelectedText"]) << id;

@@ -51,8 +51,6 @@ TEST_F (EditorTest, OscillatorPagesRecolourTheirOwnControls)
 
 namespace
 {
-using Rect = juce::Rectangle<int>;
-
 // The oscillators page laid out at a given size, as the editor would lay it out.
 OscTab& oscTabSized (juce::TabbedComponent& tabs, int width, int height)
 {
@@ -62,22 +60,9 @@ OscTab& oscTabSized (juce::TabbedComponent& tabs, int width, int height)
     return tab;
 }
 
-// A control's bounds in the tab's coordinates, also on an oscillator page that is not shown.
-juce::Rectangle<int> boundsInTab (OscTab& tab, const juce::String& id)
+juce::Rectangle<int> boundsInTab (juce::TabbedComponent& tabs, const juce::String& id)
 {
-    const juce::Component* c = &test::onPages<juce::Component> (*tab.findParentComponentOfClass<juce::TabbedComponent>(), id);
-    auto bounds = c->getBounds();
-    for (;;)
-    {
-        const juce::Component* parent = c->getParentComponent();
-        // A page not shown has left the holder, but keeps the place the holder gave it.
-        if (parent == nullptr)
-            parent = &tab.oscPages;
-        if (parent == &tab)
-            return bounds;
-        bounds += parent->getPosition();
-        c = parent;
-    }
+    return test::boundsInPage (tabs, test::kOscillatorsTab, id);
 }
 
 // Counts the change messages a tab bar sends.
@@ -90,13 +75,7 @@ struct ChangeCounter : juce::ChangeListener
 
 TEST_F (EditorTest, OscillatorPagePlacesItsMenusCaptionVolumeAndMonoAroundTheDisplay)
 {
-    struct Case
-    {
-        int theme, width, height;
-        const char* id;
-        Rect bounds;
-    };
-    const Case cases[] = {
+    test::expectPlacements (tabs(), test::kOscillatorsTab, {
         { ThemeManager::dark, 897, 434, "osc1Wave", { 30, 12, 58, 58 } },
         { ThemeManager::dark, 897, 434, "osc2Table", { 21, 223, 77, 24 } },
         { ThemeManager::dark, 897, 434, "osc2TableLabel", { 11, 264, 97, 19 } },
@@ -118,13 +97,7 @@ TEST_F (EditorTest, OscillatorPagePlacesItsMenusCaptionVolumeAndMonoAroundTheDis
         { ThemeManager::light, 1794, 1040, "mono", { 1265, 497, 36, 36 } },
         { ThemeManager::redMetal, 1794, 1040, "volume", { 626, 307, 114, 114 } },
         { ThemeManager::redMetal, 1794, 1040, "volumeLabel", { 638, 416, 90, 30 } },
-    };
-    for (const auto& c : cases)
-    {
-        ThemeManager::getInstance().setTheme (c.theme);
-        auto& tab = oscTabSized (tabs(), c.width, c.height);
-        EXPECT_EQ (boundsInTab (tab, c.id).toString(), c.bounds.toString()) << c.id << " theme " << c.theme << " width " << c.width;
-    }
+    });
 }
 
 TEST_F (EditorTest, OscillatorPageOpensOnTheRememberedPageClampedToItsThree)
@@ -214,12 +187,12 @@ TEST_F (EditorTest, OscillatorPageFollowsTheThemeInColoursAndDialSizes)
     {
         ThemeManager::getInstance().setTheme (theme);
         const auto& colours = ThemeManager::getInstance().activeTheme;
-        auto& tab = oscTabSized (tabs(), 897, 434);
+        oscTabSized (tabs(), 897, 434);
         for (const auto* label : { "ampAttackLabel", "osc2TableLabel", "noiseCaption", "monoLabel" })
             EXPECT_EQ (test::onPages<juce::Label> (tabs(), label).findColour (juce::Label::textColourId), colours.text) << label << " " << theme;
         const int dialSize = theme == ThemeManager::redMetal ? 73 : 58;
-        EXPECT_EQ (boundsInTab (tab, "drift").getWidth(), dialSize) << theme;
-        EXPECT_EQ (boundsInTab (tab, "osc3Mix").getWidth(), dialSize) << theme;
+        EXPECT_EQ (boundsInTab (tabs(), "drift").getWidth(), dialSize) << theme;
+        EXPECT_EQ (boundsInTab (tabs(), "osc3Mix").getWidth(), dialSize) << theme;
     }
 }
 
@@ -233,17 +206,17 @@ TEST_F (EditorTest, OscillatorPageInPortraitPutsThePageMenuFirstAndEnlargesLabel
     editor->resized();
     ASSERT_EQ (tab.getBounds().toString(), "0 0 520 746");
     tab.resized();
-    EXPECT_EQ (boundsInTab (tab, "oscPage").toString(), "23 45 96 26");
+    EXPECT_EQ (boundsInTab (tabs(), "oscPage").toString(), "23 45 96 26");
     EXPECT_FLOAT_EQ (ampLabel.getFont().getHeight(), 1.25f * baseHeight);
 
-    const auto mix = boundsInTab (tab, "noiseMix");
-    const auto caption = boundsInTab (tab, "noiseCaption");
+    const auto mix = boundsInTab (tabs(), "noiseMix");
+    const auto caption = boundsInTab (tabs(), "noiseCaption");
     EXPECT_EQ (caption.getY(), mix.getY() + mix.getHeight() / 2 - caption.getHeight() / 2 + 8);
 
     // A page chosen in portrait joins the panels in the place of the one before.
-    const auto firstPagePosition = boundsInTab (tab, "osc1Wave");
+    const auto firstPagePosition = boundsInTab (tabs(), "osc1Wave");
     test::chooseInMenu (test::onPages<PanelComboBox> (tabs(), "oscPage"), 2);
-    EXPECT_EQ (boundsInTab (tab, "osc2Wave"), firstPagePosition);
+    EXPECT_EQ (boundsInTab (tabs(), "osc2Wave"), firstPagePosition);
 
     Layout::setPreviewView (Layout::PreviewView::Desktop);
     editor->resized();

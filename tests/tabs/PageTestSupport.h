@@ -60,6 +60,46 @@ inline juce::RangedAudioParameter& parameterOf (SynthAudioProcessor& processor, 
     return *parameter;
 }
 
+// A control's bounds in its page's coordinates, also on an oscillator page that is not shown.
+inline juce::Rectangle<int> boundsInPage (juce::TabbedComponent& tabs, int tab, const juce::String& id)
+{
+    auto* page = tabs.getTabContentComponent (tab);
+    const juce::Component* c = &onPages (tabs, id);
+    auto bounds = c->getBounds();
+    for (;;)
+    {
+        const juce::Component* parent = c->getParentComponent();
+        // An oscillator page not shown has left its holder, but keeps the place the holder gave it.
+        if (parent == nullptr)
+            if (auto* osc = dynamic_cast<OscTab*> (page))
+                parent = &osc->oscPages;
+        if (parent == page || parent == nullptr)
+            return bounds;
+        bounds += parent->getPosition();
+        c = parent;
+    }
+}
+
+// Where a control lands on a page of the given size in the given theme.
+struct Placement
+{
+    int theme, width, height;
+    const char* id;
+    juce::Rectangle<int> bounds;
+};
+
+inline void expectPlacements (juce::TabbedComponent& tabs, int tab, std::initializer_list<Placement> placements)
+{
+    auto& page = *tabs.getTabContentComponent (tab);
+    for (const auto& p : placements)
+    {
+        ThemeManager::getInstance().setTheme (p.theme);
+        page.setBounds (0, 0, p.width, p.height);
+        page.resized();
+        EXPECT_EQ (boundsInPage (tabs, tab, p.id).toString(), p.bounds.toString()) << p.id << " theme " << p.theme << " width " << p.width;
+    }
+}
+
 // Moves a parameter as a host does from another thread; its controls follow once messages run.
 inline void setFromHostThread (juce::RangedAudioParameter& parameter, float normalised)
 {
