@@ -1,24 +1,29 @@
 #include "tabs/EQTab.h"
 
 #include "editor/PluginEditor.h"
-#include "editor/ThemeManager.h"
 
 EQTab::EQTab (SynthAudioProcessor& processorToEdit, SynthAudioProcessorEditor& owner, int indexArgument)
-    : processor (processorToEdit), editor (owner), index (indexArgument)
+    : processor (processorToEdit), editor (owner), index (indexArgument),
+      frame (*this, processorToEdit.apvts, owner)
 {
 }
 
 EQTab::~EQTab() = default;
 
+void EQTab::paint (juce::Graphics& g)
+{
+    frame.paintBackground (g, TabFrame::Outlines::afterEachFill);
+}
+
 void EQTab::resized()
 {
-    layout = ScaledLayout::forTab (*this);
+    frame.updateLayout();
+    frame.reflow();
 }
 
 void EQTab::refreshColors()
 {
-    lookAndFeel.updateColours();
-    ThemeColors::refreshAllChildren (*this);
+    frame.applyThemeColours();
     resized();
     repaint();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "editor/CustomLookAndFeel.h"
-#include "editor/ScaledLayout.h"
+#include "tabs/TabFrame.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -16,6 +15,7 @@ public:
     EQTab (SynthAudioProcessor& processor, SynthAudioProcessorEditor& editor, int index);
     ~EQTab() override;
 
+    void paint (juce::Graphics& g) override;
     void resized() override;
 
     // Re-applies the current theme: colours, then the layout, which depends on the theme.
@@ -25,8 +25,7 @@ private:
     SynthAudioProcessor& processor;
     SynthAudioProcessorEditor& editor;
     int index;
-    CustomLookAndFeel lookAndFeel;
-    ScaledLayout layout;
+    TabFrame frame;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EQTab)
 };

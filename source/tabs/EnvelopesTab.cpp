@@ -1,24 +1,29 @@
 #include "tabs/EnvelopesTab.h"
 
 #include "editor/PluginEditor.h"
-#include "editor/ThemeManager.h"
 
 EnvelopesTab::EnvelopesTab (SynthAudioProcessor& processorToEdit, SynthAudioProcessorEditor& owner, int indexArgument)
-    : processor (processorToEdit), editor (owner), index (indexArgument)
+    : processor (processorToEdit), editor (owner), index (indexArgument),
+      frame (*this, processorToEdit.apvts, owner)
 {
 }
 
 EnvelopesTab::~EnvelopesTab() = default;
 
+void EnvelopesTab::paint (juce::Graphics& g)
+{
+    frame.paintBackground (g);
+}
+
 void EnvelopesTab::resized()
 {
-    layout = ScaledLayout::forTab (*this);
+    frame.updateLayout();
+    frame.reflow();
 }
 
 void EnvelopesTab::refreshColors()
 {
-    lookAndFeel.updateColours();
-    ThemeColors::refreshAllChildren (*this);
+    frame.applyThemeColours();
     resized();
     repaint();
 }

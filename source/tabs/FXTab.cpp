@@ -1,24 +1,29 @@
 #include "tabs/FXTab.h"
 
 #include "editor/PluginEditor.h"
-#include "editor/ThemeManager.h"
 
 FXTab::FXTab (SynthAudioProcessor& processorToEdit, SynthAudioProcessorEditor& owner, int indexArgument)
-    : processor (processorToEdit), editor (owner), index (indexArgument)
+    : processor (processorToEdit), editor (owner), index (indexArgument),
+      frame (*this, processorToEdit.apvts, owner)
 {
 }
 
 FXTab::~FXTab() = default;
 
+void FXTab::paint (juce::Graphics& g)
+{
+    frame.paintBackground (g);
+}
+
 void FXTab::resized()
 {
-    layout = ScaledLayout::forTab (*this);
+    frame.updateLayout();
+    frame.reflow();
 }
 
 void FXTab::refreshColors()
 {
-    lookAndFeel.updateColours();
-    ThemeColors::refreshAllChildren (*this);
+    frame.applyThemeColours();
     resized();
     repaint();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "editor/CustomLookAndFeel.h"
-#include "editor/ScaledLayout.h"
+#include "tabs/TabFrame.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -16,6 +15,7 @@ public:
     FXTab (SynthAudioProcessor& processor, SynthAudioProcessorEditor& editor, int index);
     ~FXTab() override;
 
+    void paint (juce::Graphics& g) override;
     void resized() override;
 
     // Re-applies the current theme: colours, then the layout, which depends on the theme.
@@ -29,8 +29,7 @@ private:
     SynthAudioProcessor& processor;
     SynthAudioProcessorEditor& editor;
     int index;
-    CustomLookAndFeel lookAndFeel;
-    ScaledLayout layout;
+    TabFrame frame;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXTab)
 };

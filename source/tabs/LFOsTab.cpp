@@ -1,24 +1,29 @@
 #include "tabs/LFOsTab.h"
 
 #include "editor/PluginEditor.h"
-#include "editor/ThemeManager.h"
 
 LFOsTab::LFOsTab (SynthAudioProcessor& processorToEdit, SynthAudioProcessorEditor& owner, int indexArgument)
-    : processor (processorToEdit), editor (owner), index (indexArgument)
+    : processor (processorToEdit), editor (owner), index (indexArgument),
+      frame (*this, processorToEdit.apvts, owner)
 {
 }
 
 LFOsTab::~LFOsTab() = default;
 
+void LFOsTab::paint (juce::Graphics& g)
+{
+    frame.paintBackground (g);
+}
+
 void LFOsTab::resized()
 {
-    layout = ScaledLayout::forTab (*this);
+    frame.updateLayout();
+    frame.reflow();
 }
 
 void LFOsTab::refreshColors()
 {
-    lookAndFeel.updateColours();
-    ThemeColors::refreshAllChildren (*this);
+    frame.applyThemeColours();
     resized();
     repaint();
 }

@@ -1,9 +1,12 @@
 #pragma once
 
-#include "editor/CustomLookAndFeel.h"
-#include "editor/ScaledLayout.h"
+#include "editor/PanelComboBox.h"
+#include "tabs/TabFrame.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <memory>
 
 class SynthAudioProcessor;
 class SynthAudioProcessorEditor;
@@ -17,6 +20,7 @@ public:
     OscTab (SynthAudioProcessor& processor, SynthAudioProcessorEditor& editor, int index);
     ~OscTab() override;
 
+    void paint (juce::Graphics& g) override;
     void resized() override;
 
     // Re-applies the current theme: colours, then the layout, which depends on the theme.
@@ -25,8 +29,16 @@ public:
     void triggerRandomize();
     // Moves the current settings a little; part of the editor's Mutate.
     void triggerMutate();
-    // Brings the page's controls in line with the parameters after a change made elsewhere.
+    // Sets the page's dials from the parameters without telling anybody.
     void refreshUIFromState();
+
+    static constexpr int kOscillatorCount = 3;
+    // Position, Coarse, Fine, Fat and Mix on each oscillator page.
+    static constexpr int kDialsPerOscillator = 5;
+    // Noise Type, Attack, Decay, Filter, Mix; Volume; Drift, Phase Rnd, Unison; amp Attack, Decay,
+    // Sustain, Release.
+    static constexpr int kOwnDialCount = 13;
+    static constexpr int kDialCount = kOscillatorCount * kDialsPerOscillator + kOwnDialCount;
 
 private:
     SynthAudioProcessor& processor;
@@ -39,8 +51,31 @@ public:
     juce::TabbedComponent oscPages { juce::TabbedButtonBar::TabsAtTop };
 
 private:
-    CustomLookAndFeel lookAndFeel;
-    ScaledLayout layout;
+    void addOscillatorPages();
+    void addOwnDials();
+    void openRememberedPage();
+    void addPageMenu();
+    void addMonoSwitch();
+    void positionFeedback (juce::Slider& dial, const juce::ComboBox& table, int oscillator);
+    void noiseTypeFeedback (juce::Slider& dial);
+    void noiseDecayFeedback (juce::Slider& dial);
+    void noiseFilterFeedback (juce::Slider& dial);
+    juce::Slider& dialFor (EP parameter);
+
+    PanelComboBox pageMenu;
+    // The oscillators' dials, oscillator by oscillator, then the page's own, in the order of the
+    // tables in the source.
+    std::array<juce::Slider, kDialCount> dials;
+    std::array<PanelComboBox, kOscillatorCount> tableMenus;
+    std::array<juce::Label, kOscillatorCount> tableLabels;
+    juce::ToggleButton monoSwitch;
+    juce::Label monoLabel;
+    std::array<juce::Label, kDialCount> dialLabels;
+    juce::Label noiseCaption;
+    std::array<std::unique_ptr<TabFrame::ComboBoxAttachment>, kOscillatorCount> tableAttachments;
+    std::unique_ptr<TabFrame::ButtonAttachment> monoAttachment;
+    std::array<std::unique_ptr<TabFrame::SliderAttachment>, kDialCount> dialAttachments;
+    TabFrame frame;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OscTab)
 };

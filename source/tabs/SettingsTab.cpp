@@ -1,24 +1,29 @@
 #include "tabs/SettingsTab.h"
 
 #include "editor/PluginEditor.h"
-#include "editor/ThemeManager.h"
 
 SettingsTab::SettingsTab (SynthAudioProcessor& processorToEdit, SynthAudioProcessorEditor& owner, bool isStandaloneArgument)
-    : processor (processorToEdit), editor (owner), isStandalone (isStandaloneArgument)
+    : processor (processorToEdit), editor (owner), isStandalone (isStandaloneArgument),
+      frame (*this, processorToEdit.apvts, owner)
 {
 }
 
 SettingsTab::~SettingsTab() = default;
 
+void SettingsTab::paint (juce::Graphics& g)
+{
+    frame.paintBackground (g, TabFrame::Outlines::afterEachFill);
+}
+
 void SettingsTab::resized()
 {
-    layout = ScaledLayout::forTab (*this);
+    frame.updateLayout();
+    frame.reflow();
 }
 
 void SettingsTab::refreshColors()
 {
-    lookAndFeel.updateColours();
-    ThemeColors::refreshAllChildren (*this);
+    frame.applyThemeColours();
     resized();
     repaint();
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "editor/CustomLookAndFeel.h"
-#include "editor/ScaledLayout.h"
+#include "tabs/TabFrame.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -18,6 +17,7 @@ public:
     SettingsTab (SynthAudioProcessor& processor, SynthAudioProcessorEditor& editor, bool isStandalone);
     ~SettingsTab() override;
 
+    void paint (juce::Graphics& g) override;
     void resized() override;
 
     // True in the standalone application, where the page also shows the tempo and the keyboard switch.
@@ -30,8 +30,7 @@ private:
     SynthAudioProcessor& processor;
     SynthAudioProcessorEditor& editor;
     bool isStandalone;
-    CustomLookAndFeel lookAndFeel;
-    ScaledLayout layout;
+    TabFrame frame;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsTab)
 };
