@@ -74,3 +74,37 @@ TEST (TabCells, MenusAreCentredInTheirCellWithTheLabelAtTheLabelLine)
     EXPECT_EQ (large.control.toString(), "1073 346 120 38");
     EXPECT_EQ (large.label.toString(), "1073 410 120 30");
 }
+
+TEST (TabCells, MenuLabelsStepDownWithTheDialLabelsInMetal)
+{
+    struct Case
+    {
+        Cell cell;
+        bool metal;
+        Rect menu, label;
+    };
+    const Case cases[] = {
+        { { 1, 2 }, false, { 118, 223, 77, 24 }, { 118, 264, 77, 19 } },
+        { { 1, 2 }, true, { 118, 223, 77, 24 }, { 118, 267, 77, 19 } },
+        { { 6, 3 }, true, { 603, 320, 77, 24 }, { 603, 369, 77, 19 } },
+    };
+    for (const auto& c : cases)
+    {
+        const auto placed = TabCells::menu (kSmall, c.cell, c.metal);
+        EXPECT_EQ (placed.control.toString(), c.menu.toString()) << c.cell.column << "," << c.cell.row << " metal " << c.metal;
+        EXPECT_EQ (placed.label.toString(), c.label.toString()) << c.cell.column << "," << c.cell.row << " metal " << c.metal;
+    }
+}
+
+TEST (TabCells, TheVolumeDialSitsUnderTheCentreDisplay)
+{
+    const auto plain = TabCells::centreVolume (kSmall, false);
+    EXPECT_EQ (plain.control.toString(), "419 206 58 58");
+    EXPECT_EQ (plain.label.toString(), "419 266 58 19");
+    const auto metal = TabCells::centreVolume (kSmall, true);
+    EXPECT_EQ (metal.control.toString(), "412 199 73 73");
+    EXPECT_EQ (metal.label.toString(), "419 269 58 19");
+    const auto large = TabCells::centreVolume (kLarge, true);
+    EXPECT_EQ (large.control.toString(), "626 307 114 114");
+    EXPECT_EQ (large.label.toString(), "638 416 90 30");
+}
