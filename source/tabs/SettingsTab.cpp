@@ -94,13 +94,10 @@ void SettingsTab::addInfoBlock()
         label->setBorderSize (juce::BorderSize<int> (label == &versionValueLabel ? 1 : 0));
     }
 
-    for (auto [link, id, text, url, caption, key] :
-         { std::tuple { &websiteLink, "website", "Morvala", kWebsiteUrl, "Website: Morvala", "action.website" },
-           std::tuple { &manualLink, "manual", "Read the manual", kManualUrl, "Manual: Morvala", "action.manual" } })
+    for (auto [link, id, caption, key] : { std::tuple { &websiteLink, "website", "Website: Morvala", "action.website" },
+                                           std::tuple { &manualLink, "manual", "Manual: Morvala", "action.manual" } })
     {
         link->setComponentID (id);
-        link->setButtonText (text);
-        link->setURL (juce::URL (url));
         addAndMakeVisible (*link);
         editor.setHoverHelp (*link, caption, key);
         // The button has opened the page in the browser by the time this runs.

@@ -89,7 +89,10 @@ private:
     juce::ToggleButton keyboardToggle;
     juce::Label keyboardLabel;
     juce::Label websiteLabel, manualLabel, versionLabel, versionValueLabel;
-    juce::HyperlinkButton websiteLink, manualLink;
+    // Given their addresses as they are built: copying an address into a link later trips over an
+    // empty buffer inside the framework.
+    juce::HyperlinkButton websiteLink { "Morvala", juce::URL (kWebsiteUrl) };
+    juce::HyperlinkButton manualLink { "Read the manual", juce::URL (kManualUrl) };
     TabFrame frame;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SettingsTab)

@@ -172,6 +172,19 @@ TEST_F (SettingsPageTest, PlacesItsOwnCellsAndInfoBlockPlainAndInMetal)
     }
 }
 
+TEST_F (SettingsPageTest, TheLinksOpenTheVendorsOwnPagesOverHttps)
+{
+    const std::pair<const char*, const char*> links[] = { { "website", SettingsTab::kWebsiteUrl }, { "manual", SettingsTab::kManualUrl } };
+    for (const auto& [id, address] : links)
+    {
+        const auto url = control<juce::HyperlinkButton> (id).getURL().toString (false);
+        EXPECT_EQ (url, address);
+        EXPECT_TRUE (url.startsWith ("https://www.vantrelaudio.com/")) << url;
+    }
+    EXPECT_EQ (control<juce::Button> ("website").getButtonText(), "Morvala");
+    EXPECT_EQ (control<juce::Button> ("manual").getButtonText(), "Read the manual");
+}
+
 TEST_F (SettingsPageTest, InPortraitTheInfoBlockStandsInTheLowerRightPanel)
 {
     Layout::setPreviewView (Layout::PreviewView::PhonePortrait);
