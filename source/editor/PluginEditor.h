@@ -148,17 +148,32 @@ private:
     void lockArpClicked();
     void basslineClicked();
 
+    // Drop-down panels.
+    void highlightTarget (int id);
+    void highlightMenuItem (int id);
+    void anchorPresetPanel();
+    // Takes the panel out of its member and off the canvas; the caller keeps it alive until the
+    // choice it carries has been applied.
+    std::shared_ptr<DropdownPanel> closePanel (std::unique_ptr<DropdownPanel>& panel);
+
     // Preset bar.
     void rebuildPresetSelector();
     void updateSaveButton();
     void presetSelectorChanged();
     void stepPreset (int delta);
+    // Loads the preset at index through the selector, also when the selector shows it already.
+    void choosePreset (int index);
     void saveButtonClicked();
     bool saveDialogConfirmed (int action, const juce::String& name);
 
     // Preview bar and screenshots.
     void sizeToPreview();
+    void showNextPreview();
+    void placePreviewBar();
     void captureScreenshotTab (int index);
+    void playScreenshotNotes (int index);
+    void takeScreenshot (int index);
+    void endScreenshotAutorun (bool succeeded);
 
     juce::String editingPresetId;
     std::unique_ptr<DropdownPanel> presetPanel;
