@@ -152,9 +152,9 @@ private:
     void highlightTarget (int id);
     void highlightMenuItem (int id);
     void anchorPresetPanel();
-    // Takes the panel out of its member and off the canvas; the caller keeps it alive until the
-    // choice it carries has been applied.
-    std::shared_ptr<DropdownPanel> closePanel (std::unique_ptr<DropdownPanel>& panel);
+    // Takes the panel out of its member and off the canvas, and applies its choice on a later turn
+    // of the message loop, keeping the panel alive until then.
+    void closePanel (std::unique_ptr<DropdownPanel>& panel, std::function<void()> applyChoice);
 
     // Preset bar.
     void rebuildPresetSelector();

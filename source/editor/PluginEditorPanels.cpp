@@ -133,13 +133,14 @@ void SynthAudioProcessorEditor::anchorPresetPanel()
                             messageStrip.getY() - kPanelClearanceAboveStrip);
 }
 
-std::shared_ptr<DropdownPanel> SynthAudioProcessorEditor::closePanel (std::unique_ptr<DropdownPanel>& panel)
+void SynthAudioProcessorEditor::closePanel (std::unique_ptr<DropdownPanel>& panel, std::function<void()> applyChoice)
 {
-    // Emptied at once, so the same kind can open again before the choice has been applied.
+    // Emptied at once, so the same kind can open again before the choice has been applied; the
+    // panel itself lives until then, since this usually runs inside one of its own callbacks.
     std::shared_ptr<DropdownPanel> closed (std::move (panel));
     closed->setVisible (false);
     canvas.removeChildComponent (closed.get());
-    return closed;
+    juce::MessageManager::callAsync ([closed, applyChoice = std::move (applyChoice)] { applyChoice(); });
 }
 
 void SynthAudioProcessorEditor::dismissTargetPanel (int id)
@@ -147,23 +148,21 @@ void SynthAudioProcessorEditor::dismissTargetPanel (int id)
     if (targetPanel == nullptr)
         return;
 
-    juce::MessageManager::callAsync (
-        [closed = closePanel (targetPanel), editor = juce::Component::SafePointer<SynthAudioProcessorEditor> (this),
-         box = targetBox, title = targetTitle, id]
-        {
-            if (editor == nullptr || box == nullptr)
-                return;
+    closePanel (targetPanel, [editor = juce::Component::SafePointer<SynthAudioProcessorEditor> (this), box = targetBox, title = targetTitle, id]
+                {
+                    if (editor == nullptr || box == nullptr)
+                        return;
 
-            // Choosing the current target again still says what it is.
-            if (id > 0)
-            {
-                box->setSelectedId (id, juce::sendNotificationSync);
-                if (editor != nullptr && box != nullptr)
-                    editor->showMessage (title + ": " + box->getText(), ModTargets::getHelpKey (id - 1));
-            }
-            if (box != nullptr)
-                box->grabKeyboardFocus();
-        });
+                    // Choosing the current target again still says what it is.
+                    if (id > 0)
+                    {
+                        box->setSelectedId (id, juce::sendNotificationSync);
+                        if (editor != nullptr && box != nullptr)
+                            editor->showMessage (title + ": " + box->getText(), ModTargets::getHelpKey (id - 1));
+                    }
+                    if (box != nullptr)
+                        box->grabKeyboardFocus();
+                });
 }
 
 void SynthAudioProcessorEditor::dismissMenuPanel (int id)
@@ -171,24 +170,23 @@ void SynthAudioProcessorEditor::dismissMenuPanel (int id)
     if (menuPanel == nullptr)
         return;
 
-    juce::MessageManager::callAsync (
-        [closed = closePanel (menuPanel), box = std::exchange (menuBox, nullptr), id]
-        {
-            if (box == nullptr)
-                return;
+    closePanel (menuPanel, [box = std::exchange (menuBox, nullptr), id]
+                {
+                    if (box == nullptr)
+                        return;
 
-            if (id > 0 && id != box->getSelectedId())
-            {
-                // The mark lets the box's change handler report the choice though the mouse is
-                // elsewhere; whatever the handler leaves of it is used up here.
-                CustomLookAndFeel::markComboPopupInteraction (*box);
-                box->setSelectedId (id, juce::sendNotificationSync);
-                if (box != nullptr)
-                    CustomLookAndFeel::consumeComboPopupInteraction (*box);
-            }
-            if (box != nullptr)
-                box->grabKeyboardFocus();
-        });
+                    if (id > 0 && id != box->getSelectedId())
+                    {
+                        // The mark lets the box's change handler report the choice though the mouse
+                        // is elsewhere; whatever the handler leaves of it is used up here.
+                        CustomLookAndFeel::markComboPopupInteraction (*box);
+                        box->setSelectedId (id, juce::sendNotificationSync);
+                        if (box != nullptr)
+                            CustomLookAndFeel::consumeComboPopupInteraction (*box);
+                    }
+                    if (box != nullptr)
+                        box->grabKeyboardFocus();
+                });
 }
 
 void SynthAudioProcessorEditor::dismissPresetPanel (int index)
@@ -196,10 +194,9 @@ void SynthAudioProcessorEditor::dismissPresetPanel (int index)
     if (presetPanel == nullptr)
         return;
 
-    juce::MessageManager::callAsync (
-        [closed = closePanel (presetPanel), editor = juce::Component::SafePointer<SynthAudioProcessorEditor> (this), index]
-        {
-            if (editor != nullptr && index >= 0)
-                editor->choosePreset (index);
-        });
+    closePanel (presetPanel, [editor = juce::Component::SafePointer<SynthAudioProcessorEditor> (this), index]
+                {
+                    if (editor != nullptr && index >= 0)
+                        editor->choosePreset (index);
+                });
 }

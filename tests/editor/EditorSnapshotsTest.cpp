@@ -22,17 +22,27 @@ void writePng (const juce::Image& image, const juce::File& file)
     ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
     juce::PNGImageFormat().writeImageToStream (image, out);
 }
+
+// Skipped unless MORVALA_EDITOR_SNAPSHOTS names the folder for the pictures.
+class EditorSnapshots : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const auto folderName = juce::SystemStats::getEnvironmentVariable ("MORVALA_EDITOR_SNAPSHOTS", {});
+        if (folderName.isEmpty())
+            GTEST_SKIP() << "set MORVALA_EDITOR_SNAPSHOTS to a folder to write the pictures";
+        folder = juce::File (folderName);
+        ASSERT_TRUE (folder.createDirectory());
+    }
+
+    juce::File folder;
+    test::ScopedEditorDefaults defaults;
+};
 } // namespace
 
-TEST (EditorSnapshots, WritesEveryTabInEveryThemeWhenAskedTo)
+TEST_F (EditorSnapshots, WritesEveryTabInEveryThemeWhenAskedTo)
 {
-    const auto folderName = juce::SystemStats::getEnvironmentVariable ("MORVALA_EDITOR_SNAPSHOTS", {});
-    if (folderName.isEmpty())
-        GTEST_SKIP() << "set MORVALA_EDITOR_SNAPSHOTS to a folder to write the pictures";
-
-    const juce::File folder (folderName);
-    ASSERT_TRUE (folder.createDirectory());
-    test::ScopedEditorDefaults defaults;
     auto processor = test::makePreparedStandaloneProcessor();
 
     const char* const themeNames[] = { "", "Dark", "Light", "Metal" };
@@ -60,15 +70,8 @@ TEST (EditorSnapshots, WritesEveryTabInEveryThemeWhenAskedTo)
     }
 }
 
-TEST (EditorSnapshots, WritesThePanelsThePresetBarTheSaveDialogAndThePreviewBarWhenAskedTo)
+TEST_F (EditorSnapshots, WritesThePanelsThePresetBarTheSaveDialogAndThePreviewBarWhenAskedTo)
 {
-    const auto folderName = juce::SystemStats::getEnvironmentVariable ("MORVALA_EDITOR_SNAPSHOTS", {});
-    if (folderName.isEmpty())
-        GTEST_SKIP() << "set MORVALA_EDITOR_SNAPSHOTS to a folder to write the pictures";
-
-    const juce::File folder (folderName);
-    ASSERT_TRUE (folder.createDirectory());
-    test::ScopedEditorDefaults defaults;
     const auto userBank = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("VantrelAudio");
     userBank.deleteRecursively();
     unsetenv ("MVL_AUTORUN");
