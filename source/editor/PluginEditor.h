@@ -151,6 +151,8 @@ private:
     // Drop-down panels.
     void highlightTarget (int id);
     void highlightMenuItem (int id);
+    void showPanel (DropdownPanel& panel, juce::Rectangle<int> anchor, int topLimit);
+    juce::Rectangle<int> presetPanelAnchor() const;
     void anchorPresetPanel();
     // Takes the panel out of its member and off the canvas, and applies its choice on a later turn
     // of the message loop, keeping the panel alive until then.

@@ -26,6 +26,14 @@ juce::String itemTextOf (const juce::ComboBox& box, int id)
 {
     return box.getItemText (box.indexOfItemId (id));
 }
+
+// A panel of one list without sections, as the target picker and the menus have.
+std::unique_ptr<DropdownPanel> listPanel (std::vector<DropdownPanel::Entry> rows, int selectedId, const char* componentId)
+{
+    auto panel = std::make_unique<DropdownPanel> (std::move (rows), std::vector<DropdownPanel::Entry>(), selectedId, false, false);
+    panel->setComponentID (componentId);
+    return panel;
+}
 } // namespace
 
 void SynthAudioProcessorEditor::openTargetPanel (juce::ComboBox& box, const juce::String& title)
@@ -35,18 +43,13 @@ void SynthAudioProcessorEditor::openTargetPanel (juce::ComboBox& box, const juce
 
     targetBox = &box;
     targetTitle = title;
-    targetPanel = std::make_unique<DropdownPanel> (DropdownRows::groupedByPrefix (DropdownRows::itemsOf (box)),
-                                                   std::vector<DropdownPanel::Entry>(), box.getSelectedId(), false, false);
-    targetPanel->setComponentID ("targetPanel");
+    targetPanel = listPanel (DropdownRows::groupedByPrefix (DropdownRows::itemsOf (box)), box.getSelectedId(), "targetPanel");
     targetPanel->onHighlight = [this] (int id) { highlightTarget (id); };
     targetPanel->onChoose = [this] (int id) { dismissTargetPanel (id); };
     targetPanel->onDismiss = [this] { dismissTargetPanel (-1); };
 
-    canvas.addAndMakeVisible (*targetPanel);
-    const auto boxArea = canvas.getLocalArea (&box, box.getLocalBounds());
-    targetPanel->setAnchor (DropdownLayout::targetAnchor (boxArea, canvas.getWidth()), kPanelTopLimit,
-                            messageStrip.getY() - kPanelClearanceAboveStrip);
-    targetPanel->grabKeyboardFocus();
+    showPanel (*targetPanel, DropdownLayout::targetAnchor (canvas.getLocalArea (&box, box.getLocalBounds()), canvas.getWidth()),
+               kPanelTopLimit);
     highlightTarget (box.getSelectedId());
 }
 
@@ -69,17 +72,13 @@ void SynthAudioProcessorEditor::openMenuPanel (PanelComboBox& box)
     menuBox = &box;
     auto rows = DropdownRows::itemsOf (box);
     const auto widest = DropdownRows::widestText (rows, lookAndFeel.getPopupMenuFont());
-    menuPanel = std::make_unique<DropdownPanel> (std::move (rows), std::vector<DropdownPanel::Entry>(), box.getSelectedId(), false, false);
-    menuPanel->setComponentID ("menuPanel");
+    menuPanel = listPanel (std::move (rows), box.getSelectedId(), "menuPanel");
     menuPanel->onHighlight = [this] (int id) { highlightMenuItem (id); };
     menuPanel->onChoose = [this] (int id) { dismissMenuPanel (id); };
     menuPanel->onDismiss = [this] { dismissMenuPanel (-1); };
 
-    canvas.addAndMakeVisible (*menuPanel);
-    const auto boxArea = canvas.getLocalArea (&box, box.getLocalBounds());
-    menuPanel->setAnchor (DropdownLayout::menuAnchor (boxArea, canvas.getWidth(), widest), kPanelTopLimit,
-                          messageStrip.getY() - kPanelClearanceAboveStrip);
-    menuPanel->grabKeyboardFocus();
+    showPanel (*menuPanel, DropdownLayout::menuAnchor (canvas.getLocalArea (&box, box.getLocalBounds()), canvas.getWidth(), widest),
+               kPanelTopLimit);
     highlightMenuItem (box.getSelectedId());
 }
 
@@ -116,9 +115,15 @@ void SynthAudioProcessorEditor::openPresetPanel()
     // The browser opens next time on the section the user left it on.
     presetPanel->onSection = [&presets] (bool user) { presets.currentIsUser = user; };
 
-    canvas.addAndMakeVisible (*presetPanel);
-    anchorPresetPanel();
-    presetPanel->grabKeyboardFocus();
+    showPanel (*presetPanel, presetPanelAnchor(), kPresetPanelTopLimit);
+}
+
+juce::Rectangle<int> SynthAudioProcessorEditor::presetPanelAnchor() const
+{
+    // The browser spans the step buttons and the selector between them.
+    const auto previous = previousPresetButton.getBounds();
+    const auto next = nextPresetButton.getBounds();
+    return previous.isEmpty() ? next : previous.getUnion (next);
 }
 
 void SynthAudioProcessorEditor::anchorPresetPanel()
@@ -127,10 +132,15 @@ void SynthAudioProcessorEditor::anchorPresetPanel()
         return;
 
     presetPanel->setBounds (canvas.getLocalBounds());
-    const auto previous = previousPresetButton.getBounds();
-    const auto next = nextPresetButton.getBounds();
-    presetPanel->setAnchor (previous.isEmpty() ? next : previous.getUnion (next), kPresetPanelTopLimit,
-                            messageStrip.getY() - kPanelClearanceAboveStrip);
+    presetPanel->setAnchor (presetPanelAnchor(), kPresetPanelTopLimit, messageStrip.getY() - kPanelClearanceAboveStrip);
+}
+
+void SynthAudioProcessorEditor::showPanel (DropdownPanel& panel, juce::Rectangle<int> anchor, int topLimit)
+{
+    // On the canvas the panel covers it whole; it may reach down to just above the message strip.
+    canvas.addAndMakeVisible (panel);
+    panel.setAnchor (anchor, topLimit, messageStrip.getY() - kPanelClearanceAboveStrip);
+    panel.grabKeyboardFocus();
 }
 
 void SynthAudioProcessorEditor::closePanel (std::unique_ptr<DropdownPanel>& panel, std::function<void()> applyChoice)
