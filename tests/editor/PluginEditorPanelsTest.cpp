@@ -78,6 +78,8 @@ TEST_F (PanelTest, TargetPanelGroupsTheTargetsAndExplainsTheHighlightedOne)
     EXPECT_EQ (panel.getPanelBounds(), juce::Rectangle<int> (300, 228, 220, 4 * 24 + 16));
     EXPECT_EQ (panel.highlightText, targetReport (6));
     EXPECT_EQ (stripText(), targetReport (6));
+    // Without sections the arrows are the list's.
+    EXPECT_FALSE (panel.keyPressed (juce::KeyPress (juce::KeyPress::rightKey)));
 
     // One target panel at a time.
     editor->openTargetPanel (other, "LFO 2 Target");
