@@ -81,6 +81,9 @@ private:
         if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
             return outcome;
         outcome.output = process.readAllProcessOutput();
+        // The output can close a moment before the process has ended, and asked too early the
+        // framework reports 0 for a process still running: wait for the end first.
+        process.waitForProcessToFinish ((secondsAllowed + 10) * 1000);
         outcome.exitCode = (int) process.getExitCode();
         return outcome;
     }
