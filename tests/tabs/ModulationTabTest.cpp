@@ -440,3 +440,44 @@ TEST_F (EditorTest, EditorsComeAndGoOnEitherModulationPage)
     test::setParameter (*processor, "lfo2Sync", 0.0f);
     dispatch();
 }
+
+TEST_F (EditorTest, EveryWaveModeAndTimingChoiceExplainsItselfInTheStrip)
+{
+    struct Menu
+    {
+        const char* id;
+        const char* prefix;
+        const char* baseKey; // the item's own key below it, or the one key of every item
+        bool perItem;
+    };
+    const Menu menus[] = {
+        { "lfo1Wave", "LFO 1 Wave: ", "lfoWave", true },
+        { "lfo4Wave", "LFO 4 Wave: ", "lfoWave", true },
+        { "lfo2Mode", "LFO 2 Mode: ", "lfoMode", true },
+        { "lfo1Sync", "LFO 1 Speed: ", "lfoSync", false },
+    };
+    for (const auto& menu : menus)
+    {
+        auto& box = test::onPages<juce::ComboBox> (tabs(), menu.id);
+        for (int position = 0; position < box.getNumItems(); ++position)
+        {
+            const auto item = box.getItemText (position);
+            const auto key = menu.perItem ? HelpText::valueKey (menu.baseKey, item) : juce::String (menu.baseKey);
+            const auto help = HelpText::lookup (key);
+            ASSERT_TRUE (help.isNotEmpty()) << key;
+            const auto expected = menu.prefix + item + " - " + help;
+
+            box.setSelectedItemIndex ((position + 1) % box.getNumItems(), juce::sendNotificationSync);
+            editor->setStripText ("before");
+            test::chooseInMenu (box, box.getItemId (position));
+            EXPECT_EQ (stripText(), expected) << menu.id;
+            EXPECT_EQ (editor->describe (box), expected) << menu.id;
+        }
+    }
+    EXPECT_EQ (HelpText::valueKey ("lfoWave", "Sample & Hold"), "lfoWave.sample-&-hold");
+
+    // The rows' shared keys, one text for all four sources.
+    for (const auto* key : { "lfoEnable", "lfoDepth", "lfoRate", "lfoSpeed", "lfoPhase", "lfoSync", "modEnvEnable",
+                             "modEnvDepth", "modEnvAttack", "modEnvDecay", "modEnvSustain", "modEnvRelease" })
+        EXPECT_TRUE (HelpText::lookup (key).isNotEmpty()) << key;
+}

@@ -1,7 +1,8 @@
-// What the strip says about the oscillators and filters pages' controls under a real mouse: the
-// hover text of each control at a given value, and a dial's or switch's own report while in use.
+// What the strip says about the pages' controls under a real mouse: the hover text of each control
+// at a given value, and a dial's or switch's own report while in use.
 #include "PageTestSupport.h"
 #include "support/DesktopWindow.h"
+#include "processor/ModTargets.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
@@ -137,4 +138,57 @@ TEST_F (PageHelpInWindowTest, ClickingMonoShowsItsNewStateAtOnce)
     window->click (centre);
     EXPECT_EQ (test::getParameter (*processor, "mono"), 1.0f);
     EXPECT_EQ (stripText(), withHelp ("Mono: On", "mono"));
+}
+
+TEST_F (PageHelpInWindowTest, ModulationRowsExplainTheirValuesUnderTheMouse)
+{
+    const int lfos = test::kLfosTab, envelopes = test::kEnvelopesTab;
+    const HoverCase cases[] = {
+        { lfos, -1, "lfo1Enable", { { "lfo1Enable", 1.0f } }, "LFO 1: On", "lfoEnable" },
+        { lfos, -1, "lfo2Enable", { { "lfo2Enable", 0.0f } }, "LFO 2: Off", "lfoEnable" },
+        { lfos, -1, "lfo1Depth", { { "lfo1Depth", -0.35f } }, "LFO 1 Depth: -35%", "lfoDepth" },
+        { lfos, -1, "lfo3Depth", { { "lfo3Depth", 0.0f } }, "LFO 3: Off", "lfoDepth" },
+        { lfos, -1, "lfo3Depth", { { "lfo3Depth", -1.0f } }, "LFO 3 Depth: -100%", "lfoDepth" },
+        { lfos, -1, "lfo4Target", { { "lfo4Target", 31.0f } }, "LFO 4 Target: Filter 1 - Cutoff", ModTargets::getHelpKey (31) },
+        { lfos, -1, "lfo1Wave", { { "lfo1Wave", 7.0f } }, "LFO 1 Wave: Drift", "lfoWave.drift" },
+        { lfos, -1, "lfo2Mode", { { "lfo2Mode", 7.0f } }, "LFO 2 Mode: Rise 4x", "lfoMode.rise-4x" },
+        { lfos, -1, "lfo1Sync", { { "lfo1Sync", 0.0f } }, "LFO 1 Speed: Free", "lfoSync" },
+        { lfos, -1, "lfo1Rate", { { "lfo1Sync", 1.0f }, { "lfo1Rate", 6.0f } }, "LFO 1 Rate: 1/1", "lfoRate" },
+        { lfos, -1, "lfo2Rate", { { "lfo2Sync", 1.0f }, { "lfo2Rate", 14.0f } }, "LFO 2 Rate: 16/1", "lfoRate" },
+        { lfos, -1, "lfo1Speed", { { "lfo1Sync", 0.0f }, { "lfo1Speed", 2.0f } }, "LFO 1 Speed: 2.000 Hz", "lfoSpeed" },
+        { lfos, -1, "lfo4Speed", { { "lfo4Speed", 0.5f } }, "LFO 4 Speed: 0.500 Hz", "lfoSpeed" },
+        { lfos, -1, "lfo2Phase", { { "lfo2Phase", 3.0f } }, "LFO 2 Phase: 270 degrees", "lfoPhase" },
+        { envelopes, -1, "modEnv2Enable", { { "modEnv2Enable", 0.0f } }, "Env 2: Off", "modEnvEnable" },
+        { envelopes, -1, "modEnv1Depth", { { "modEnv1Depth", 0.0f } }, "Env 1: Off", "modEnvDepth" },
+        { envelopes, -1, "modEnv4Depth", { { "modEnv4Depth", 0.5f } }, "Env 4 Depth: 50%", "modEnvDepth" },
+        { envelopes, -1, "modEnv3Target", { { "modEnv3Target", 0.0f } }, "Env 3 Target: Off", ModTargets::getHelpKey (0) },
+        { envelopes, -1, "modEnv1Attack", { { "modEnv1Attack", 0.01f } }, "Env 1 Attack: 0.010s", "modEnvAttack" },
+        { envelopes, -1, "modEnv1Decay", { { "modEnv1Decay", 0.3f } }, "Env 1 Decay: 0.300s", "modEnvDecay" },
+        { envelopes, -1, "modEnv1Sustain", { { "modEnv1Sustain", 0.5f } }, "Env 1 Sustain: 0.50", "modEnvSustain" },
+        { envelopes, -1, "modEnv4Release", { { "modEnv4Release", 1.234f } }, "Env 4 Release: 1.234s", "modEnvRelease" },
+    };
+    for (const auto& c : cases)
+    {
+        moveAway();
+        for (const auto& [id, value] : c.values)
+            test::setParameter (*processor, id, value);
+        hover (c.id, c.tab, c.oscillatorPage);
+        editor->timerCallback();
+        EXPECT_EQ (stripText(), withHelp (c.message, c.helpKey)) << c.id;
+    }
+}
+
+TEST_F (PageHelpInWindowTest, AClickOnAModulationRowShowsItsSourceInTheDisplay)
+{
+    auto& display = editor->displayPanel;
+    display.focusedLfo = 0;
+    display.focusedEnvelope = 0;
+    for (const auto& [tab, id, shown, expected] : { std::tuple (test::kLfosTab, "lfo3Speed", &display.focusedLfo, 2),
+                                                    std::tuple (test::kEnvelopesTab, "modEnv2ReleaseLabel", &display.focusedEnvelope, 1) })
+    {
+        hover (id, tab, -1);
+        auto& control = test::onPages (tabs(), id);
+        window->click (editor->getLocalPoint (&control, control.getLocalBounds().getCentre()));
+        EXPECT_EQ (*shown, expected) << id;
+    }
 }
