@@ -1,6 +1,7 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/RedMetal.h"
+#include "editor/ScreenshotPlan.h"
 #include "processor/PresetManager.h"
 #include "tabs/EQTab.h"
 #include "tabs/FXTab.h"
@@ -23,12 +24,6 @@ constexpr const char* kAutorunPresetId = "1b8bec0d";
 bool runsInStandaloneWrapper (const juce::AudioProcessor& processor)
 {
     return processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
-}
-
-bool screenshotAutorunRequested()
-{
-    return juce::JUCEApplicationBase::isStandaloneApp()
-           && juce::SystemStats::getEnvironmentVariable ("MVL_AUTORUN", {}) == "screenshots";
 }
 } // namespace
 
@@ -98,8 +93,6 @@ SynthAudioProcessorEditor::SynthAudioProcessorEditor (SynthAudioProcessor& proce
     canvas.addAndMakeVisible (presetLabel);
     presetSelector.setLookAndFeel (&lookAndFeel);
     rebuildPresetSelector();
-    if (presets.getCurrentIndex() >= 0)
-        presetSelector.setSelectedId (presets.getCurrentIndex() + 1, juce::dontSendNotification);
     presetSelector.onChange = [this] { presetSelectorChanged(); };
     presetSelector.onShowPopup = [this] { openPresetPanel(); };
     canvas.addAndMakeVisible (presetSelector);
@@ -126,8 +119,7 @@ SynthAudioProcessorEditor::SynthAudioProcessorEditor (SynthAudioProcessor& proce
     setMenuHelp (tabSelector, [] (const juce::String& item) { return HelpMessage { "Tab: " + item, {} }; });
 
     styleTopBarButton (saveButton, "Save");
-    // A user preset is edited in place; a system preset can only be saved as a new one.
-    saveButton.setButtonText (presets.getCurrentIndex() >= presets.getSystemCount() ? "Edit" : "Save");
+    updateSaveButton();
     saveButton.onClick = [this] { saveButtonClicked(); };
     saveDialog.onConfirm = [this] (int action, const juce::String& name) { return saveDialogConfirmed (action, name); };
     canvas.addChildComponent (saveDialog);
@@ -155,7 +147,7 @@ SynthAudioProcessorEditor::SynthAudioProcessorEditor (SynthAudioProcessor& proce
     if (showsPreviewBar())
         setUpPreviewBar();
 
-    if (screenshotAutorunRequested())
+    if (ScreenshotPlan::requested())
     {
         presets.loadPreset (presets.indexOfId (kAutorunPresetId));
         rebuildPresetSelector();
