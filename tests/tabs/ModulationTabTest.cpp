@@ -3,6 +3,7 @@
 // backwards, the press that picks the source the display shows, the state pull and editors that
 // come and go. (The background of every page is checked with the pages' frame.)
 #include "PageTestSupport.h"
+#include "editor/DropdownPanel.h"
 #include "processor/ModTargets.h"
 #include "processor/PresetManager.h"
 #include "support/ProcessorFixture.h"
@@ -480,4 +481,31 @@ TEST_F (EditorTest, EveryWaveModeAndTimingChoiceExplainsItselfInTheStrip)
     for (const auto* key : { "lfoEnable", "lfoDepth", "lfoRate", "lfoSpeed", "lfoPhase", "lfoSync", "modEnvEnable",
                              "modEnvDepth", "modEnvAttack", "modEnvDecay", "modEnvSustain", "modEnvRelease" })
         EXPECT_TRUE (HelpText::lookup (key).isNotEmpty()) << key;
+}
+
+TEST_F (EditorTest, TargetMenusOpenTheEditorsTargetPickerUnderTheirSourcesName)
+{
+    struct Case
+    {
+        int tab;
+        const char* id;
+        const char* title;
+    };
+    for (const auto& c : { Case { test::kLfosTab, "lfo4Target", "LFO 4 Target" }, Case { test::kEnvelopesTab, "modEnv3Target", "Env 3 Target" } })
+    {
+        selectTab (c.tab);
+        auto& box = test::onPages<PanelComboBox> (tabs(), c.id);
+        box.showPopup();
+        auto& panel = part<DropdownPanel> ("targetPanel");
+        EXPECT_TRUE (panel.highlightText.startsWith (juce::String (c.title) + ": Off")) << panel.highlightText;
+
+        // "Filter 1 - Cutoff", chosen in the picker, reaches the parameter once the panel has closed.
+        const auto& rows = panel.entries();
+        const auto cutoff = std::find_if (rows.begin(), rows.end(), [] (const auto& row) { return row.itemId == 32; });
+        ASSERT_NE (cutoff, rows.end());
+        panel.chooseRow ((int) std::distance (rows.begin(), cutoff));
+        dispatch();
+        EXPECT_EQ (test::getParameter (*processor, c.id), 31.0f) << c.id;
+        EXPECT_EQ (stripText(), juce::String (c.title) + ": Filter 1 - Cutoff - " + HelpText::lookup (ModTargets::getHelpKey (31)));
+    }
 }
