@@ -9,6 +9,16 @@
 
 namespace
 {
+struct HoverCase
+{
+    int tab;
+    int oscillatorPage; // -1: not on an oscillator page
+    const char* id;
+    std::vector<std::pair<const char*, float>> values; // parameters set first, in their own units
+    const char* message;
+    const char* helpKey;
+};
+
 // The editor in a window of its own, with a way to point the mouse at any page's control.
 class PageHelpInWindowTest : public test::EditorTest
 {
@@ -46,6 +56,20 @@ protected:
         window->move (inEditor);
     }
 
+    // Each control, its parameters set first, explains itself once the mouse rests on it.
+    void expectHoverTexts (const std::vector<HoverCase>& cases)
+    {
+        for (const auto& c : cases)
+        {
+            moveAway();
+            for (const auto& [id, value] : c.values)
+                test::setParameter (*processor, id, value);
+            hover (c.id, c.tab, c.oscillatorPage);
+            editor->timerCallback();
+            EXPECT_EQ (stripText(), withHelp (c.message, c.helpKey)) << c.id;
+        }
+    }
+
     static juce::String withHelp (const juce::String& message, const juce::String& key)
     {
         const auto help = HelpText::lookup (key);
@@ -55,20 +79,11 @@ protected:
     std::unique_ptr<test::DesktopWindow> window;
 };
 
-struct HoverCase
-{
-    int tab;
-    int oscillatorPage; // -1: not on an oscillator page
-    const char* id;
-    std::vector<std::pair<const char*, float>> values; // parameters set first, in their own units
-    const char* message;
-    const char* helpKey;
-};
 } // namespace
 
 TEST_F (PageHelpInWindowTest, EachControlExplainsItsValueUnderTheMouse)
 {
-    const HoverCase cases[] = {
+    expectHoverTexts ({
         { 0, 0, "osc1Wave", { { "osc1Table", 0.0f }, { "osc1Wave", 0.5f } }, "Osc 1 Position: Saw", "osc1Wave" },
         { 0, 0, "osc1Wave", { { "osc1Wave", 0.0f } }, "Osc 1 Position: Sine", "osc1Wave" },
         { 0, 0, "osc1Wave", { { "osc1Wave", 0.25f } }, "Osc 1 Position: 0.25", "osc1Wave" },
@@ -100,16 +115,7 @@ TEST_F (PageHelpInWindowTest, EachControlExplainsItsValueUnderTheMouse)
         { 1, -1, "f1Type", { { "f1Type", 11.0f } }, "Filter 1 Type: TPT 12 dB", "filterType.tpt-12-db" },
         { 1, -1, "filterRouting", { { "filterRouting", 0.0f } }, "Filter Routing: Filter 1 only", "filterRouting.filter-1-only" },
         { 1, -1, "filterMix", { { "filterRouting", 2.0f }, { "filterMix", 0.33f } }, "Filter Mix: 67% / 33%", "filterMix" },
-    };
-    for (const auto& c : cases)
-    {
-        moveAway();
-        for (const auto& [id, value] : c.values)
-            test::setParameter (*processor, id, value);
-        hover (c.id, c.tab, c.oscillatorPage);
-        editor->timerCallback();
-        EXPECT_EQ (stripText(), withHelp (c.message, c.helpKey)) << c.id;
-    }
+    });
 }
 
 TEST_F (PageHelpInWindowTest, AHostMoveShowsNothingWhileTheMouseIsElsewhere)
@@ -143,7 +149,7 @@ TEST_F (PageHelpInWindowTest, ClickingMonoShowsItsNewStateAtOnce)
 TEST_F (PageHelpInWindowTest, ModulationRowsExplainTheirValuesUnderTheMouse)
 {
     const int lfos = test::kLfosTab, envelopes = test::kEnvelopesTab;
-    const HoverCase cases[] = {
+    expectHoverTexts ({
         { lfos, -1, "lfo1Enable", { { "lfo1Enable", 1.0f } }, "LFO 1: On", "lfoEnable" },
         { lfos, -1, "lfo2Enable", { { "lfo2Enable", 0.0f } }, "LFO 2: Off", "lfoEnable" },
         { lfos, -1, "lfo1Depth", { { "lfo1Depth", -0.35f } }, "LFO 1 Depth: -35%", "lfoDepth" },
@@ -166,16 +172,7 @@ TEST_F (PageHelpInWindowTest, ModulationRowsExplainTheirValuesUnderTheMouse)
         { envelopes, -1, "modEnv1Decay", { { "modEnv1Decay", 0.3f } }, "Env 1 Decay: 0.300s", "modEnvDecay" },
         { envelopes, -1, "modEnv1Sustain", { { "modEnv1Sustain", 0.5f } }, "Env 1 Sustain: 0.50", "modEnvSustain" },
         { envelopes, -1, "modEnv4Release", { { "modEnv4Release", 1.234f } }, "Env 4 Release: 1.234s", "modEnvRelease" },
-    };
-    for (const auto& c : cases)
-    {
-        moveAway();
-        for (const auto& [id, value] : c.values)
-            test::setParameter (*processor, id, value);
-        hover (c.id, c.tab, c.oscillatorPage);
-        editor->timerCallback();
-        EXPECT_EQ (stripText(), withHelp (c.message, c.helpKey)) << c.id;
-    }
+    });
 }
 
 TEST_F (PageHelpInWindowTest, AClickOnAModulationRowShowsItsSourceInTheDisplay)
