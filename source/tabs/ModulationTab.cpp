@@ -125,6 +125,17 @@ struct RowKit
         addLabel (label, "Target", id + "Label");
     }
 
+    // What every row begins with: its title, its depth and its target.
+    template <typename Row>
+    void addTitleDepthAndTarget (Row& row, const juce::String& source, const juce::String& idPrefix, const char* depthHelpKey) const
+    {
+        addLabel (row.title, source, idPrefix + "Title");
+        addDial (row.depthDial, idPrefix + "Depth");
+        row.depthDial.onValueChange = [kit = *this, &row, source, depthHelpKey] { kit.depthFeedback (row.depthDial, source, depthHelpKey); };
+        addLabel (row.depthLabel, "Depth", idPrefix + "DepthLabel");
+        addTargetMenu (row.targetMenu, row.targetLabel, idPrefix + "Target", source);
+    }
+
     void addEnableToggle (juce::ToggleButton& toggle, std::unique_ptr<TabFrame::ButtonAttachment>& attachment, EP slot,
                           const juce::String& source, const char* helpKey) const
     {
@@ -329,13 +340,7 @@ void LFOsTab::setupLFORow (int i, int n)
     const auto source = "LFO " + juce::String (n);
     const auto id = [n] (const char* control) { return "lfo" + juce::String (n) + control; };
 
-    kit.addLabel (row.title, source, id ("Title"));
-
-    kit.addDial (row.depthDial, id ("Depth"));
-    row.depthDial.onValueChange = [kit, &row, source] { kit.depthFeedback (row.depthDial, source, "lfoDepth"); };
-    kit.addLabel (row.depthLabel, "Depth", id ("DepthLabel"));
-
-    kit.addTargetMenu (row.targetMenu, row.targetLabel, id ("Target"), source);
+    kit.addTitleDepthAndTarget (row, source, id (""), "lfoDepth");
 
     LFOHelpers::populateRateSelector (row.rateNames);
     kit.addLabel (row.rateLabel, "Rate", id ("RateLabel"));
@@ -523,13 +528,7 @@ void EnvelopesTab::setupEnvRow (int i, int n)
     const auto source = "Env " + juce::String (n);
     const auto id = [n] (const char* control) { return "modEnv" + juce::String (n) + control; };
 
-    kit.addLabel (row.title, source, id ("Title"));
-
-    kit.addDial (row.depthDial, id ("Depth"));
-    row.depthDial.onValueChange = [kit, &row, source] { kit.depthFeedback (row.depthDial, source, "modEnvDepth"); };
-    kit.addLabel (row.depthLabel, "Depth", id ("DepthLabel"));
-
-    kit.addTargetMenu (row.targetMenu, row.targetLabel, id ("Target"), source);
+    kit.addTitleDepthAndTarget (row, source, id (""), "modEnvDepth");
 
     for (const auto& stage : kEnvelopeStages)
     {
