@@ -57,6 +57,11 @@ SynthAudioProcessorEditor::SynthAudioProcessorEditor (SynthAudioProcessor& proce
     setLookAndFeel (&lookAndFeel);
     addMouseListener (&touchHelpListener, true);
     startTimerHz (kStripTimerHz);
+    // The canvas keeps what it painted: the centre display animates thirty times a second, and
+    // only the part it covers is painted again, not the faceplate and the page beneath the rest.
+    // It fills every pixel it covers, so the kept picture needs no alpha and copies straight out.
+    canvas.setOpaque (true);
+    canvas.setBufferedToImage (true);
     addAndMakeVisible (canvas);
     ThemeManager::getInstance().addListener (this);
 
@@ -77,6 +82,9 @@ SynthAudioProcessorEditor::SynthAudioProcessorEditor (SynthAudioProcessor& proce
     tabs.setOutline (0);
     tabs.setColour (juce::TabbedComponent::backgroundColourId, ThemeManager::getInstance().activeTheme.tabBackground);
     tabs.getTabbedButtonBar().setComponentID ("mainTabBar");
+    // The page under the animated display keeps its picture too, so its background shapes and
+    // dials are not drawn again for every frame of the display.
+    tabs.setBufferedToImage (true);
 
     canvas.addAndMakeVisible (tabs);
     canvas.addAndMakeVisible (messageStrip);
