@@ -4,10 +4,9 @@
 #include "editor/ScreenshotPlan.h"
 #include "processor/PresetManager.h"
 #include "tabs/EQTab.h"
-#include "tabs/EnvelopesTab.h"
 #include "tabs/FXTab.h"
 #include "tabs/FilterTab.h"
-#include "tabs/LFOsTab.h"
+#include "tabs/ModulationTab.h"
 #include "tabs/OscTab.h"
 #include "tabs/SettingsTab.h"
 

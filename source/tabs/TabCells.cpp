@@ -65,4 +65,11 @@ Placement menu (const ScaledLayout& l, Cell cell)
     const int x = origin.x + (l.column - l.comboWidth) / 2;
     return { { x, origin.y + l.comboTop, l.comboWidth, l.comboHeight }, { x, origin.y + l.labelTop, l.comboWidth, l.labelHeight } };
 }
+
+Placement menu (const ScaledLayout& l, Cell cell, bool redMetal)
+{
+    auto placement = menu (l, cell);
+    placement.label.translate (0, metalLabelDrop (l, cell, redMetal));
+    return placement;
+}
 } // namespace TabCells

@@ -16,6 +16,8 @@ namespace test
 {
 constexpr int kOscillatorsTab = 0;
 constexpr int kFiltersTab = 1;
+constexpr int kLfosTab = 4;
+constexpr int kEnvelopesTab = 5;
 
 // A control of any page by its component ID, shown or not: the main tabs and the oscillator
 // pages keep only the shown page among their children.

@@ -74,3 +74,26 @@ TEST (TabCells, MenusAreCentredInTheirCellWithTheLabelAtTheLabelLine)
     EXPECT_EQ (large.control.toString(), "1073 346 120 38");
     EXPECT_EQ (large.label.toString(), "1073 410 120 30");
 }
+
+TEST (TabCells, MenusAmongMetalDialsLowerTheirLabelsWithTheDials)
+{
+    struct Case
+    {
+        const ScaledLayout& layout;
+        Cell cell;
+        bool metal;
+        Rect menu, label;
+    };
+    const Case cases[] = {
+        { kSmall, { 0, 1 }, false, { 21, 126, 77, 24 }, { 21, 167, 77, 19 } },
+        { kSmall, { 0, 1 }, true, { 21, 126, 77, 24 }, { 21, 170, 77, 19 } },
+        { kSmall, { 1, 3 }, true, { 118, 320, 77, 24 }, { 118, 369, 77, 19 } },
+        { kLarge, { 8, 3 }, true, { 1223, 496, 120, 38 }, { 1223, 572, 120, 30 } },
+    };
+    for (const auto& c : cases)
+    {
+        const auto placed = TabCells::menu (c.layout, c.cell, c.metal);
+        EXPECT_EQ (placed.control.toString(), c.menu.toString()) << c.cell.column << "," << c.cell.row << " metal " << c.metal;
+        EXPECT_EQ (placed.label.toString(), c.label.toString()) << c.cell.column << "," << c.cell.row << " metal " << c.metal;
+    }
+}
