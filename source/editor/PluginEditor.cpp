@@ -1,12 +1,12 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/RedMetal.h"
+#include "editor/ScreenshotPlan.h"
 #include "processor/PresetManager.h"
 #include "tabs/EQTab.h"
-#include "tabs/EnvelopesTab.h"
 #include "tabs/FXTab.h"
 #include "tabs/FilterTab.h"
-#include "tabs/LFOsTab.h"
+#include "tabs/ModulationTab.h"
 #include "tabs/OscTab.h"
 #include "tabs/SettingsTab.h"
 
@@ -24,12 +24,6 @@ constexpr const char* kAutorunPresetId = "1b8bec0d";
 bool runsInStandaloneWrapper (const juce::AudioProcessor& processor)
 {
     return processor.wrapperType == juce::AudioProcessor::wrapperType_Standalone;
-}
-
-bool screenshotAutorunRequested()
-{
-    return juce::JUCEApplicationBase::isStandaloneApp()
-           && juce::SystemStats::getEnvironmentVariable ("MVL_AUTORUN", {}) == "screenshots";
 }
 } // namespace
 
@@ -63,6 +57,11 @@ SynthAudioProcessorEditor::SynthAudioProcessorEditor (SynthAudioProcessor& proce
     setLookAndFeel (&lookAndFeel);
     addMouseListener (&touchHelpListener, true);
     startTimerHz (kStripTimerHz);
+    // The canvas keeps what it painted: the centre display animates thirty times a second, and
+    // only the part it covers is painted again, not the faceplate and the page beneath the rest.
+    // It fills every pixel it covers, so the kept picture needs no alpha and copies straight out.
+    canvas.setOpaque (true);
+    canvas.setBufferedToImage (true);
     addAndMakeVisible (canvas);
     ThemeManager::getInstance().addListener (this);
 
@@ -83,6 +82,9 @@ SynthAudioProcessorEditor::SynthAudioProcessorEditor (SynthAudioProcessor& proce
     tabs.setOutline (0);
     tabs.setColour (juce::TabbedComponent::backgroundColourId, ThemeManager::getInstance().activeTheme.tabBackground);
     tabs.getTabbedButtonBar().setComponentID ("mainTabBar");
+    // The page under the animated display keeps its picture too, so its background shapes and
+    // dials are not drawn again for every frame of the display.
+    tabs.setBufferedToImage (true);
 
     canvas.addAndMakeVisible (tabs);
     canvas.addAndMakeVisible (messageStrip);
@@ -99,8 +101,6 @@ SynthAudioProcessorEditor::SynthAudioProcessorEditor (SynthAudioProcessor& proce
     canvas.addAndMakeVisible (presetLabel);
     presetSelector.setLookAndFeel (&lookAndFeel);
     rebuildPresetSelector();
-    if (presets.getCurrentIndex() >= 0)
-        presetSelector.setSelectedId (presets.getCurrentIndex() + 1, juce::dontSendNotification);
     presetSelector.onChange = [this] { presetSelectorChanged(); };
     presetSelector.onShowPopup = [this] { openPresetPanel(); };
     canvas.addAndMakeVisible (presetSelector);
@@ -127,8 +127,7 @@ SynthAudioProcessorEditor::SynthAudioProcessorEditor (SynthAudioProcessor& proce
     setMenuHelp (tabSelector, [] (const juce::String& item) { return HelpMessage { "Tab: " + item, {} }; });
 
     styleTopBarButton (saveButton, "Save");
-    // A user preset is edited in place; a system preset can only be saved as a new one.
-    saveButton.setButtonText (presets.getCurrentIndex() >= presets.getSystemCount() ? "Edit" : "Save");
+    updateSaveButton();
     saveButton.onClick = [this] { saveButtonClicked(); };
     saveDialog.onConfirm = [this] (int action, const juce::String& name) { return saveDialogConfirmed (action, name); };
     canvas.addChildComponent (saveDialog);
@@ -156,7 +155,7 @@ SynthAudioProcessorEditor::SynthAudioProcessorEditor (SynthAudioProcessor& proce
     if (showsPreviewBar())
         setUpPreviewBar();
 
-    if (screenshotAutorunRequested())
+    if (ScreenshotPlan::requested())
     {
         presets.loadPreset (presets.indexOfId (kAutorunPresetId));
         rebuildPresetSelector();

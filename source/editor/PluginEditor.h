@@ -148,17 +148,34 @@ private:
     void lockArpClicked();
     void basslineClicked();
 
+    // Drop-down panels.
+    void highlightTarget (int id);
+    void highlightMenuItem (int id);
+    void showPanel (DropdownPanel& panel, juce::Rectangle<int> anchor, int topLimit);
+    juce::Rectangle<int> presetPanelAnchor() const;
+    void anchorPresetPanel();
+    // Takes the panel out of its member and off the canvas, and applies its choice on a later turn
+    // of the message loop, keeping the panel alive until then.
+    void closePanel (std::unique_ptr<DropdownPanel>& panel, std::function<void()> applyChoice);
+
     // Preset bar.
     void rebuildPresetSelector();
     void updateSaveButton();
     void presetSelectorChanged();
     void stepPreset (int delta);
+    // Loads the preset at index through the selector, also when the selector shows it already.
+    void choosePreset (int index);
     void saveButtonClicked();
     bool saveDialogConfirmed (int action, const juce::String& name);
 
     // Preview bar and screenshots.
     void sizeToPreview();
+    void showNextPreview();
+    void placePreviewBar();
     void captureScreenshotTab (int index);
+    void playScreenshotNotes (int index);
+    void takeScreenshot (int index);
+    void endScreenshotAutorun (bool succeeded);
 
     juce::String editingPresetId;
     std::unique_ptr<DropdownPanel> presetPanel;

@@ -2,9 +2,8 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/ModulationMutation.h"
-#include "tabs/EnvelopesTab.h"
 #include "tabs/FXTab.h"
-#include "tabs/LFOsTab.h"
+#include "tabs/ModulationTab.h"
 #include "tabs/OscTab.h"
 
 void SynthAudioProcessorEditor::stepTab (int delta)

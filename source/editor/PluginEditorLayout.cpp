@@ -2,16 +2,15 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/LayoutClass.h"
+#include "editor/PreviewLayout.h"
 #include "editor/RedMetal.h"
 
 #include <algorithm>
 
 namespace
 {
-constexpr int kPreviewBarHeight = 28;
 constexpr int kPanelGap = 5;
 constexpr int kMainTabBarWidth = 900;
-constexpr int kPanelClearanceAboveStrip = 4;
 } // namespace
 
 void SynthAudioProcessorEditor::resized()
@@ -23,7 +22,10 @@ void SynthAudioProcessorEditor::resized()
 
     auto area = getLocalBounds();
     if (showsPreviewBar())
-        area.removeFromTop (std::min (kPreviewBarHeight, area.getHeight()));
+    {
+        area.removeFromTop (std::min (PreviewLayout::kBarHeight, area.getHeight()));
+        placePreviewBar();
+    }
 
     // A window without area yet has no scale to show the canvas at.
     const auto placement = EditorLayout::placeCanvas (area, design);
@@ -94,14 +96,7 @@ void SynthAudioProcessorEditor::applyFrame (const EditorLayout::CanvasFrame& fra
     }
 
     saveDialog.setBounds (canvas.getLocalBounds());
-    if (presetPanel != nullptr)
-    {
-        presetPanel->setBounds (canvas.getLocalBounds());
-        const auto previous = previousPresetButton.getBounds();
-        const auto next = nextPresetButton.getBounds();
-        presetPanel->setAnchor (previous.isEmpty() ? next : previous.getUnion (next), 0,
-                                messageStrip.getY() - kPanelClearanceAboveStrip);
-    }
+    anchorPresetPanel();
 }
 
 void SynthAudioProcessorEditor::updateDisplayPanelBounds()

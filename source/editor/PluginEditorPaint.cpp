@@ -1,21 +1,16 @@
 // The editor's background layers: around the scaled canvas, and the canvas itself.
 #include "editor/PluginEditor.h"
 
+#include "editor/Faceplate.h"
 #include "editor/LayoutClass.h"
 #include "editor/PortraitLayout.h"
 #include "editor/RedMetal.h"
 
-#include "BinaryData.h"
+#include <cmath>
 
 namespace
 {
 constexpr float kFrameCornerSize = 6.0f;
-
-// The framework's image cache keeps the decoded picture, so only the first paint decodes it.
-juce::Image faceplate()
-{
-    return juce::ImageCache::getFromMemory (BinaryData::faceplate_png, BinaryData::faceplate_pngSize);
-}
 } // namespace
 
 void SynthAudioProcessorEditor::Canvas::paint (juce::Graphics& g)
@@ -25,11 +20,17 @@ void SynthAudioProcessorEditor::Canvas::paint (juce::Graphics& g)
 
 void SynthAudioProcessorEditor::paint (juce::Graphics& g)
 {
+    // Only the bars beside the scaled canvas show; the whole pixels the canvas covers are left to it.
+    const auto canvasArea = canvas.getLocalBounds().toFloat().transformedBy (canvas.getTransform());
+    g.excludeClipRegion (juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (canvasArea.getX()),
+                                                                   (int) std::ceil (canvasArea.getY()),
+                                                                   (int) std::floor (canvasArea.getRight()),
+                                                                   (int) std::floor (canvasArea.getBottom())));
     if (Layout::isPortrait())
         g.fillAll (PortraitLayout::background());
     else if (RedMetal::active (*this))
         // The bars beside the canvas continue the faceplate's edge.
-        g.fillAll (faceplate().getPixelAt (0, 0));
+        g.fillAll (Faceplate::edgeColour());
     else
         g.fillAll (ThemeManager::getInstance().activeTheme.background);
 }
@@ -47,8 +48,15 @@ void SynthAudioProcessorEditor::paintCanvas (juce::Graphics& g)
 
     if (RedMetal::active (*this))
     {
+        // The picture is taken at the size it lands on the screen, so at the design scale it is
+        // copied pixel for pixel and at any other the resampling has next to nothing to do.
         const auto design = EditorLayout::designSize (false, false);
-        g.drawImage (faceplate(), juce::Rectangle<float> (0.0f, 0.0f, (float) design.x, (float) design.y),
+        const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        const auto& picture = Faceplate::scaledTo (juce::roundToInt ((float) design.x * pixelScale),
+                                                   juce::roundToInt ((float) design.y * pixelScale));
+        juce::Graphics::ScopedSaveState saved (g);
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        g.drawImage (picture, juce::Rectangle<float> (0.0f, 0.0f, (float) design.x, (float) design.y),
                      juce::RectanglePlacement::stretchToFit);
         return;
     }

@@ -40,7 +40,7 @@ Placement toggle (const ScaledLayout& layout, Cell cell, bool redMetal);
 // A menu near the top of its cell with its label where a dial's label would be.
 Placement menu (const ScaledLayout& layout, Cell cell);
 
-// The same, its label stepping down with the dials' labels under the metal look.
+// The same menu among metal dials: its label steps down with theirs, so a row's labels stay level.
 Placement menu (const ScaledLayout& layout, Cell cell, bool redMetal);
 
 // The output volume dial in the middle of the page, under the centre display.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/PluginEditor.h"
+#include "processor/PresetManager.h"
 #include "support/EditorDefaults.h"
 
 #include <gtest/gtest.h>
@@ -55,5 +56,51 @@ protected:
     ScopedEditorDefaults defaults;
     std::unique_ptr<SynthAudioProcessor> processor;
     std::unique_ptr<SynthAudioProcessorEditor> editor;
+};
+
+// The editor on a processor whose user presets start empty; they are removed again afterwards.
+class UserBankEditorTest : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        removeUserBank();
+        EditorTest::SetUp();
+    }
+
+    void TearDown() override
+    {
+        EditorTest::TearDown();
+        processor.reset();
+        removeUserBank();
+    }
+
+    PresetManager& presets() { return processor->getPresetManager(); }
+
+    juce::File userBankFile() { return presets().getUserPresetFile(); }
+
+    static void removeUserBank()
+    {
+        juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("VantrelAudio").deleteRecursively();
+    }
+};
+
+// A component put on the editor's canvas for a test, taken off again when the test ends.
+struct OnCanvas
+{
+    OnCanvas (juce::Component& canvas, juce::Component& component, juce::Rectangle<int> bounds) : added (component)
+    {
+        component.setBounds (bounds);
+        canvas.addAndMakeVisible (component);
+    }
+    ~OnCanvas()
+    {
+        if (auto* parent = added.getParentComponent())
+            parent->removeChildComponent (&added);
+    }
+    OnCanvas (const OnCanvas&) = delete;
+    OnCanvas& operator= (const OnCanvas&) = delete;
+
+    juce::Component& added;
 };
 } // namespace test

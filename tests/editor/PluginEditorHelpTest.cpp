@@ -10,22 +10,7 @@
 namespace
 {
 using test::EditorTest;
-
-// A component of the editor's canvas, removed again when the test ends.
-struct OnCanvas
-{
-    OnCanvas (juce::Component& canvas, juce::Component& component, juce::Rectangle<int> bounds) : added (component)
-    {
-        component.setBounds (bounds);
-        canvas.addAndMakeVisible (component);
-    }
-    ~OnCanvas()
-    {
-        if (auto* parent = added.getParentComponent())
-            parent->removeChildComponent (&added);
-    }
-    juce::Component& added;
-};
+using test::OnCanvas;
 
 juce::MouseEvent pressFrom (juce::MouseInputSource source, juce::Component& component)
 {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 using test::EditorTest;
@@ -22,7 +24,7 @@ struct Binding
     const char* id;
     Kind kind;
     float defaultValue = 0.0f; // dials and sliders: what a double-click restores
-    int choiceOfFifthItem = 0; // menus: the choice the fifth item stands for
+    int choiceOfChosenItem = 0; // menus: the choice of the fifth item, or of the last in a shorter menu
 };
 
 const Binding kBindings[] = {
@@ -46,6 +48,24 @@ const Binding kBindings[] = {
     { "f2Drive", Kind::dial, 0.0f },         { "f2Type", Kind::menu, 0.0f, 11 },      { "f2Saturation", Kind::menu, 0.0f, 4 },
     { "f2Attack", Kind::dial, 0.003f },      { "f2Decay", Kind::dial, 0.3f },         { "f2Sustain", Kind::dial, 0.0f },
     { "f2Release", Kind::dial, 0.1f },       { "filterRouting", Kind::menu, 0.0f, 4 }, { "filterMix", Kind::slider, 0.5f },
+
+    { "lfo1Enable", Kind::toggle },          { "lfo1Depth", Kind::dial, 0.0f },       { "lfo1Target", Kind::menu, 0.0f, 4 },
+    { "lfo1Wave", Kind::menu, 0.0f, 4 },     { "lfo1Mode", Kind::menu, 0.0f, 4 },     { "lfo1Sync", Kind::menu, 0.0f, 1 },
+    { "lfo1Rate", Kind::dial, 6.0f },        { "lfo1Speed", Kind::dial, 2.0f },       { "lfo1Phase", Kind::dial, 0.0f },
+    { "lfo2Enable", Kind::toggle },          { "lfo2Depth", Kind::dial, 0.0f },       { "lfo2Target", Kind::menu, 0.0f, 4 },
+    { "lfo2Wave", Kind::menu, 0.0f, 4 },     { "lfo2Mode", Kind::menu, 0.0f, 4 },     { "lfo2Sync", Kind::menu, 0.0f, 1 },
+    { "lfo2Rate", Kind::dial, 6.0f },        { "lfo2Speed", Kind::dial, 2.0f },       { "lfo2Phase", Kind::dial, 0.0f },
+    { "lfo3Depth", Kind::dial, 0.0f },       { "lfo3Target", Kind::menu, 0.0f, 4 },   { "lfo3Wave", Kind::menu, 0.0f, 4 },
+    { "lfo3Speed", Kind::dial, 2.0f },       { "lfo4Depth", Kind::dial, 0.0f },       { "lfo4Target", Kind::menu, 0.0f, 4 },
+    { "lfo4Wave", Kind::menu, 0.0f, 4 },     { "lfo4Speed", Kind::dial, 2.0f },
+    { "modEnv1Enable", Kind::toggle },       { "modEnv1Depth", Kind::dial, 0.0f },    { "modEnv1Target", Kind::menu, 0.0f, 4 },
+    { "modEnv1Attack", Kind::dial, 0.01f },  { "modEnv1Decay", Kind::dial, 0.3f },    { "modEnv1Sustain", Kind::dial, 0.5f },
+    { "modEnv1Release", Kind::dial, 0.3f },  { "modEnv2Enable", Kind::toggle },       { "modEnv2Depth", Kind::dial, 0.0f },
+    { "modEnv2Target", Kind::menu, 0.0f, 4 }, { "modEnv2Attack", Kind::dial, 0.01f }, { "modEnv2Decay", Kind::dial, 0.3f },
+    { "modEnv2Sustain", Kind::dial, 0.5f },  { "modEnv2Release", Kind::dial, 0.3f },  { "modEnv3Depth", Kind::dial, 0.0f },
+    { "modEnv3Target", Kind::menu, 0.0f, 4 }, { "modEnv3Attack", Kind::dial, 0.01f }, { "modEnv3Release", Kind::dial, 0.3f },
+    { "modEnv4Depth", Kind::dial, 0.0f },    { "modEnv4Target", Kind::menu, 0.0f, 4 }, { "modEnv4Attack", Kind::dial, 0.01f },
+    { "modEnv4Release", Kind::dial, 0.3f },
 };
 
 float plainValue (const juce::RangedAudioParameter& parameter)
@@ -100,7 +120,7 @@ void changeAsUser (juce::Component& control, const Binding& binding, juce::Range
         case Kind::menu:
         {
             auto& box = dynamic_cast<juce::ComboBox&> (control);
-            test::chooseInMenu (box, box.getItemId (4));
+            test::chooseInMenu (box, box.getItemId (std::min (4, box.getNumItems() - 1)));
             break;
         }
         case Kind::toggle:
@@ -133,7 +153,7 @@ TEST_F (EditorTest, EveryControlMovesItsOwnParameterInOneGestureAndFollowsTheHos
         expectShows (control, parameter, "user");
         if (binding.kind == Kind::menu)
         {
-            EXPECT_EQ (juce::roundToInt (plainValue (parameter)), binding.choiceOfFifthItem);
+            EXPECT_EQ (juce::roundToInt (plainValue (parameter)), binding.choiceOfChosenItem);
         }
 
         if (binding.kind == Kind::dial || binding.kind == Kind::slider)

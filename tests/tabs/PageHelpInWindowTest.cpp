@@ -1,13 +1,24 @@
-// What the strip says about the pages' controls under a real mouse: the hover text of each
-// control at a given value, and a dial's or switch's own report while in use.
+// What the strip says about the pages' controls under a real mouse: the hover text of each control
+// at a given value, and a dial's or switch's own report while in use.
 #include "PageTestSupport.h"
 #include "support/DesktopWindow.h"
+#include "processor/ModTargets.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
+struct HoverCase
+{
+    int tab;
+    int oscillatorPage; // -1: not on an oscillator page
+    const char* id;
+    std::vector<std::pair<const char*, float>> values; // parameters set first, in their own units
+    const char* message;
+    const char* helpKey;
+};
+
 // The editor in a window of its own, with a way to point the mouse at any page's control.
 class PageHelpInWindowTest : public test::EditorTest
 {
@@ -47,6 +58,20 @@ protected:
         window->move (inEditor);
     }
 
+    // Each control, its parameters set first, explains itself once the mouse rests on it.
+    void expectHoverTexts (const std::vector<HoverCase>& cases)
+    {
+        for (const auto& c : cases)
+        {
+            moveAway();
+            for (const auto& [id, value] : c.values)
+                test::setParameter (*processor, id, value);
+            hover (c.id, c.tab, c.oscillatorPage);
+            editor->timerCallback();
+            EXPECT_EQ (stripText(), withHelp (c.message, c.helpKey)) << c.id;
+        }
+    }
+
     static juce::String withHelp (const juce::String& message, const juce::String& key)
     {
         const auto help = HelpText::lookup (key);
@@ -56,20 +81,11 @@ protected:
     std::unique_ptr<test::DesktopWindow> window;
 };
 
-struct HoverCase
-{
-    int tab;
-    int oscillatorPage; // -1: not on an oscillator page
-    const char* id;
-    std::vector<std::pair<const char*, float>> values; // parameters set first, in their own units
-    const char* message;
-    const char* helpKey;
-};
 } // namespace
 
 TEST_F (PageHelpInWindowTest, EachControlExplainsItsValueUnderTheMouse)
 {
-    const HoverCase cases[] = {
+    expectHoverTexts ({
         { 0, 0, "osc1Wave", { { "osc1Table", 0.0f }, { "osc1Wave", 0.5f } }, "Osc 1 Position: Saw", "osc1Wave" },
         { 0, 0, "osc1Wave", { { "osc1Wave", 0.0f } }, "Osc 1 Position: Sine", "osc1Wave" },
         { 0, 0, "osc1Wave", { { "osc1Wave", 0.25f } }, "Osc 1 Position: 0.25", "osc1Wave" },
@@ -143,16 +159,7 @@ TEST_F (PageHelpInWindowTest, EachControlExplainsItsValueUnderTheMouse)
         { 6, -1, "website", {}, "Website: Morvala", "action.website" },
         { 6, -1, "manual", {}, "Manual: Morvala", "action.manual" },
         { 6, -1, "voiceLimit", {}, "Voices: 16", "action.voices" },
-    };
-    for (const auto& c : cases)
-    {
-        moveAway();
-        for (const auto& [id, value] : c.values)
-            test::setParameter (*processor, id, value);
-        hover (c.id, c.tab, c.oscillatorPage);
-        editor->timerCallback();
-        EXPECT_EQ (stripText(), withHelp (c.message, c.helpKey)) << c.id;
-    }
+    });
 }
 
 TEST_F (PageHelpInWindowTest, AHostMoveShowsNothingWhileTheMouseIsElsewhere)
@@ -196,4 +203,48 @@ TEST_F (PageHelpInWindowTest, ClickingMonoShowsItsNewStateAtOnce)
     window->click (centre);
     EXPECT_EQ (test::getParameter (*processor, "mono"), 1.0f);
     EXPECT_EQ (stripText(), withHelp ("Mono: On", "mono"));
+}
+
+TEST_F (PageHelpInWindowTest, ModulationRowsExplainTheirValuesUnderTheMouse)
+{
+    const int lfos = test::kLfosTab, envelopes = test::kEnvelopesTab;
+    expectHoverTexts ({
+        { lfos, -1, "lfo1Enable", { { "lfo1Enable", 1.0f } }, "LFO 1: On", "lfoEnable" },
+        { lfos, -1, "lfo2Enable", { { "lfo2Enable", 0.0f } }, "LFO 2: Off", "lfoEnable" },
+        { lfos, -1, "lfo1Depth", { { "lfo1Depth", -0.35f } }, "LFO 1 Depth: -35%", "lfoDepth" },
+        { lfos, -1, "lfo3Depth", { { "lfo3Depth", 0.0f } }, "LFO 3: Off", "lfoDepth" },
+        { lfos, -1, "lfo3Depth", { { "lfo3Depth", -1.0f } }, "LFO 3 Depth: -100%", "lfoDepth" },
+        { lfos, -1, "lfo4Target", { { "lfo4Target", 31.0f } }, "LFO 4 Target: Filter 1 - Cutoff", ModTargets::getHelpKey (31) },
+        { lfos, -1, "lfo1Wave", { { "lfo1Wave", 7.0f } }, "LFO 1 Wave: Drift", "lfoWave.drift" },
+        { lfos, -1, "lfo2Mode", { { "lfo2Mode", 7.0f } }, "LFO 2 Mode: Rise 4x", "lfoMode.rise-4x" },
+        { lfos, -1, "lfo1Sync", { { "lfo1Sync", 0.0f } }, "LFO 1 Speed: Free", "lfoSync" },
+        { lfos, -1, "lfo1Rate", { { "lfo1Sync", 1.0f }, { "lfo1Rate", 6.0f } }, "LFO 1 Rate: 1/1", "lfoRate" },
+        { lfos, -1, "lfo2Rate", { { "lfo2Sync", 1.0f }, { "lfo2Rate", 14.0f } }, "LFO 2 Rate: 16/1", "lfoRate" },
+        { lfos, -1, "lfo1Speed", { { "lfo1Sync", 0.0f }, { "lfo1Speed", 2.0f } }, "LFO 1 Speed: 2.000 Hz", "lfoSpeed" },
+        { lfos, -1, "lfo4Speed", { { "lfo4Speed", 0.5f } }, "LFO 4 Speed: 0.500 Hz", "lfoSpeed" },
+        { lfos, -1, "lfo2Phase", { { "lfo2Phase", 3.0f } }, "LFO 2 Phase: 270 degrees", "lfoPhase" },
+        { envelopes, -1, "modEnv2Enable", { { "modEnv2Enable", 0.0f } }, "Env 2: Off", "modEnvEnable" },
+        { envelopes, -1, "modEnv1Depth", { { "modEnv1Depth", 0.0f } }, "Env 1: Off", "modEnvDepth" },
+        { envelopes, -1, "modEnv4Depth", { { "modEnv4Depth", 0.5f } }, "Env 4 Depth: 50%", "modEnvDepth" },
+        { envelopes, -1, "modEnv3Target", { { "modEnv3Target", 0.0f } }, "Env 3 Target: Off", ModTargets::getHelpKey (0) },
+        { envelopes, -1, "modEnv1Attack", { { "modEnv1Attack", 0.01f } }, "Env 1 Attack: 0.010s", "modEnvAttack" },
+        { envelopes, -1, "modEnv1Decay", { { "modEnv1Decay", 0.3f } }, "Env 1 Decay: 0.300s", "modEnvDecay" },
+        { envelopes, -1, "modEnv1Sustain", { { "modEnv1Sustain", 0.5f } }, "Env 1 Sustain: 0.50", "modEnvSustain" },
+        { envelopes, -1, "modEnv4Release", { { "modEnv4Release", 1.234f } }, "Env 4 Release: 1.234s", "modEnvRelease" },
+    });
+}
+
+TEST_F (PageHelpInWindowTest, AClickOnAModulationRowShowsItsSourceInTheDisplay)
+{
+    auto& display = editor->displayPanel;
+    display.focusedLfo = 0;
+    display.focusedEnvelope = 0;
+    for (const auto& [tab, id, shown, expected] : { std::tuple (test::kLfosTab, "lfo3Speed", &display.focusedLfo, 2),
+                                                    std::tuple (test::kEnvelopesTab, "modEnv2ReleaseLabel", &display.focusedEnvelope, 1) })
+    {
+        hover (id, tab, -1);
+        auto& control = test::onPages (tabs(), id);
+        window->click (editor->getLocalPoint (&control, control.getLocalBounds().getCentre()));
+        EXPECT_EQ (*shown, expected) << id;
+    }
 }

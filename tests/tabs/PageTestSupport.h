@@ -18,6 +18,8 @@ constexpr int kOscillatorsTab = 0;
 constexpr int kFiltersTab = 1;
 constexpr int kFxTab = 2;
 constexpr int kEqTab = 3;
+constexpr int kLfosTab = 4;
+constexpr int kEnvelopesTab = 5;
 constexpr int kSettingsTab = 6;
 
 // A control of any page by its component ID, shown or not: the main tabs and the oscillator

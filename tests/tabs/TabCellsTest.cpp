@@ -75,22 +75,26 @@ TEST (TabCells, MenusAreCentredInTheirCellWithTheLabelAtTheLabelLine)
     EXPECT_EQ (large.label.toString(), "1073 410 120 30");
 }
 
-TEST (TabCells, MenuLabelsStepDownWithTheDialLabelsInMetal)
+TEST (TabCells, MenusAmongMetalDialsLowerTheirLabelsWithTheDials)
 {
     struct Case
     {
+        const ScaledLayout& layout;
         Cell cell;
         bool metal;
         Rect menu, label;
     };
     const Case cases[] = {
-        { { 1, 2 }, false, { 118, 223, 77, 24 }, { 118, 264, 77, 19 } },
-        { { 1, 2 }, true, { 118, 223, 77, 24 }, { 118, 267, 77, 19 } },
-        { { 6, 3 }, true, { 603, 320, 77, 24 }, { 603, 369, 77, 19 } },
+        { kSmall, { 0, 1 }, false, { 21, 126, 77, 24 }, { 21, 167, 77, 19 } },
+        { kSmall, { 0, 1 }, true, { 21, 126, 77, 24 }, { 21, 170, 77, 19 } },
+        { kSmall, { 1, 2 }, true, { 118, 223, 77, 24 }, { 118, 267, 77, 19 } },
+        { kSmall, { 6, 3 }, true, { 603, 320, 77, 24 }, { 603, 369, 77, 19 } },
+        { kSmall, { 1, 3 }, true, { 118, 320, 77, 24 }, { 118, 369, 77, 19 } },
+        { kLarge, { 8, 3 }, true, { 1223, 496, 120, 38 }, { 1223, 572, 120, 30 } },
     };
     for (const auto& c : cases)
     {
-        const auto placed = TabCells::menu (kSmall, c.cell, c.metal);
+        const auto placed = TabCells::menu (c.layout, c.cell, c.metal);
         EXPECT_EQ (placed.control.toString(), c.menu.toString()) << c.cell.column << "," << c.cell.row << " metal " << c.metal;
         EXPECT_EQ (placed.label.toString(), c.label.toString()) << c.cell.column << "," << c.cell.row << " metal " << c.metal;
     }

@@ -1,6 +1,7 @@
-// Editors opened and closed while a host automates every parameter of the oscillators and filters
-// pages from its own thread, each closed with a page change still on its way: run under the
-// address and thread sanitizers in CI, where a control updated after it went would be reported.
+// Editors opened and closed, each on another page, while a host automates every parameter of the
+// oscillators and filters pages and a few of the LFO and envelope pages from its own thread, each
+// closed with a page change still on its way: run under the address and thread sanitizers in CI,
+// where a control updated after it went would be reported.
 #include "PageTestSupport.h"
 
 #include <atomic>
@@ -19,6 +20,8 @@ TEST (ThreadedPages, EditorsComeAndGoWhileTheHostAutomatesTheirParameters)
         "f1Cutoff",  "f1Resonance", "f1EnvMod",    "f1Feedback", "drive",         "f1Type",      "f1Saturation", "f1Attack",
         "f1Decay",   "f1Sustain",  "f1Release",    "f2Cutoff",   "f2Resonance",   "f2EnvMod",    "f2Feedback", "f2Drive",
         "f2Type",    "f2Saturation", "f2Attack",   "f2Decay",    "f2Sustain",     "f2Release",   "filterRouting", "filterMix",
+        // One of each kind of control on the LFO and envelope pages; a timing change lays its page out again.
+        "lfo1Sync",  "lfo2Sync",   "lfo1Rate",     "lfo2Wave",   "lfo3Target",    "lfo1Enable",  "modEnv2Depth", "modEnv4Release",
     };
 
     test::ScopedEditorDefaults defaults;
@@ -26,7 +29,7 @@ TEST (ThreadedPages, EditorsComeAndGoWhileTheHostAutomatesTheirParameters)
     std::vector<juce::RangedAudioParameter*> parameters;
     for (const auto* id : ids)
         parameters.push_back (&test::parameterOf (processor, id));
-    ASSERT_EQ (parameters.size(), 56u);
+    ASSERT_EQ (parameters.size(), 64u);
 
     std::atomic<bool> stop { false };
     std::atomic<int> sweeps { 0 };
@@ -48,9 +51,10 @@ TEST (ThreadedPages, EditorsComeAndGoWhileTheHostAutomatesTheirParameters)
             ThemeManager::getInstance().setTheme (1 + cycle % 3);
 
         SynthAudioProcessorEditor editor (processor);
+        auto& tabs = *dynamic_cast<juce::TabbedComponent*> (editor.findChildWithID ("canvas")->findChildWithID ("tabs"));
+        tabs.setCurrentTabIndex (cycle % tabs.getNumTabs());
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
 
-        auto& tabs = *dynamic_cast<juce::TabbedComponent*> (editor.findChildWithID ("canvas")->findChildWithID ("tabs"));
         auto& pageMenu = test::onPages<juce::ComboBox> (tabs, "oscPage");
         // Either the menu's own change or the page bar's message to the editor is still queued.
         if (cycle % 2 == 0)
