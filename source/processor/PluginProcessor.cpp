@@ -619,9 +619,30 @@ void SynthAudioProcessor::setStateInformation (const void* data, int sizeInBytes
 
     // A preset change still pending must not land on top of the restored sound: cancel it first.
     presetManager->restoreCurrentId (presetId);
+    // Noted before the parameters move, as an open editor hears them move at once.
+    noteStateRestore (tree);
     apvts.replaceState (tree);
     chordArp.flushRequest.exchange (true);
     effectsResetRequest = true;
+}
+
+void SynthAudioProcessor::noteStateRestore (const juce::ValueTree& restoredState)
+{
+    // A state without the type leaves the current one.
+    const auto& type = *parameterObjects[EP::modType];
+    auto modType = juce::roundToInt (type.convertFrom0to1 (type.getValue()));
+    const auto child = restoredState.getChildWithProperty ("id", kBaseIds[EP::modType]);
+    if (const auto stored = child.getProperty ("value"); ! stored.isVoid())
+        modType = juce::roundToInt (type.convertFrom0to1 (type.convertTo0to1 ((float) stored)));
+
+    const auto count = (juce::uint32) (stateRestores.load() >> 32) + 1;
+    stateRestores.store (((juce::uint64) count << 32) | (juce::uint32) modType);
+}
+
+SynthAudioProcessor::StateRestore SynthAudioProcessor::lastStateRestore() const noexcept
+{
+    const auto packed = stateRestores.load();
+    return { (juce::uint32) (packed >> 32), (int) (juce::uint32) packed };
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

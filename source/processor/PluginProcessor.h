@@ -71,6 +71,16 @@ public:
 
     PresetManager& getPresetManager() noexcept { return *presetManager; }
 
+    // How many saved states have been restored, and the modulation type the last one brought. A
+    // new modulation type takes its usual settings from the FX page, but a restored state brings
+    // its own, which the page must keep.
+    struct StateRestore
+    {
+        juce::uint32 count = 0;
+        int modType = 0;
+    };
+    StateRestore lastStateRestore() const noexcept;
+
     juce::AudioProcessorValueTreeState apvts;
     std::map<juce::String, int> uiState;
     juce::MidiKeyboardState keyboardState;
@@ -111,6 +121,9 @@ public:
 
 private:
     std::atomic<bool> prepared { false };
+    // The count of restores in the upper half, the modulation type in the lower, so that a reader
+    // on any thread sees the two together.
+    std::atomic<juce::uint64> stateRestores { 0 };
     std::atomic<bool> fadeOutRequest { false };
     std::atomic<bool> transitionSilent { false };
     std::atomic<bool> fadeInRequest { false };
@@ -150,6 +163,7 @@ private:
     void performFullReset();
     void resetOutputStages();
     void queueMidiWhileLocked (const juce::MidiBuffer& midi);
+    void noteStateRestore (const juce::ValueTree& restoredState);
     void addControlCopies (ChannelControlMirror& mirror, const juce::MidiBuffer& source, bool mirroring, int numSamples);
     bool isStandalone() const noexcept { return wrapperType == wrapperType_Standalone; }
 

@@ -1,5 +1,6 @@
 #include "tabs/DialTexts.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace DialTexts
@@ -12,6 +13,14 @@ constexpr float kNoiseDecayOff = 1.99f;
 constexpr float kNoiseFilterOff = 0.01f;
 constexpr float kNoiseFilterLowestHz = 10.0f;
 constexpr float kNoiseFilterRange = 800.0f;
+constexpr float kModRateFloorHz = 0.01f;
+constexpr int kPhaser = 2;
+constexpr int kMostDecimals = 6;
+
+double modRateSpan (int type)
+{
+    return type == kPhaser ? 9.99 : 2.99;
+}
 
 // A dial whose ends and middle are pure settings names exactly those three values.
 juce::String nameAtEndsOrMiddle (float value, const char* atStart, const char* atMiddle, const char* atEnd)
@@ -59,6 +68,21 @@ juce::String noiseFilter (float amount)
 
     const float hertz = kNoiseFilterLowestHz * std::pow (kNoiseFilterRange, amount);
     return juce::String ((int) hertz) + " Hz";
+}
+
+Reading modRate (float dialValue, double interval, int type)
+{
+    const double span = modRateSpan (type);
+    const float hertz = dialValue * dialValue * (float) span + kModRateFloorHz;
+
+    // The change of v squared over the step below this value (the step above at the bottom).
+    const double v = dialValue;
+    const double below = std::max (v - interval, 0.0);
+    const double above = std::min (v + interval, 1.0);
+    const double step = v > 0.0 ? v * v - below * below : above * above - v * v;
+    const double change = step * span;
+    const int decimals = change > 0.0 ? (int) std::ceil (-std::log10 (change)) : kMostDecimals;
+    return { hertz, std::clamp (decimals, 0, kMostDecimals) };
 }
 
 juce::String filterMix (double mix)

@@ -23,6 +23,16 @@ juce::String noiseDecayName (float seconds);
 // in whole hertz with " Hz".
 juce::String noiseFilter (float amount);
 
+// The modulation effect's rate on its dial: a square law from 0.01 Hz, up to 3 Hz for the chorus
+// and flanger (types 0 and 1) and to 10 Hz for the phaser (type 2). The reading keeps as many
+// decimals as one step of the dial (`interval`) moves the rate by at this value, up to 6.
+struct Reading
+{
+    float value;
+    int decimals;
+};
+Reading modRate (float dialValue, double interval, int type);
+
 // The share of each filter in parallel routing, filter 1 first: "67% / 33%".
 juce::String filterMix (double mix);
 } // namespace DialTexts

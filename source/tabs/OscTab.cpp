@@ -3,6 +3,7 @@
 #include "editor/LayoutClass.h"
 #include "editor/PluginEditor.h"
 #include "tabs/DialTexts.h"
+#include "tabs/OscPatchRules.h"
 
 #include <algorithm>
 
@@ -346,10 +347,23 @@ void OscTab::refreshColors()
 
 void OscTab::triggerRandomize()
 {
+    // The old patch's notes ring out in their release; the new one builds on the defaults.
+    processor.stopAllNotes();
+    processor.resetOscFilterParametersToDefaults();
+    auto patch = ParameterSnapshot::capture (processor.apvts);
+    RandomDrawSource draws (juce::Random::getSystemRandom());
+    randomiseOscPatch (patch, draws);
+    patch.applyTo (processor.apvts);
+    refreshUIFromState();
 }
 
 void OscTab::triggerMutate()
 {
+    auto patch = ParameterSnapshot::capture (processor.apvts);
+    RandomDrawSource draws (juce::Random::getSystemRandom());
+    mutateOscPatch (patch, draws);
+    patch.applyTo (processor.apvts);
+    refreshUIFromState();
 }
 
 void OscTab::refreshUIFromState()

@@ -72,4 +72,14 @@ Placement menu (const ScaledLayout& l, Cell cell, bool redMetal)
     placement.label.translate (0, metalLabelDrop (l, cell, redMetal));
     return placement;
 }
+
+Placement centreVolume (const ScaledLayout& l, bool redMetal)
+{
+    const int x = juce::roundToInt (4.5f * (float) l.column + (float) l.originX) - l.dialSize / 2;
+    const int top = 2 * l.row + l.originY + scaled (l, 10.0f) + scaled (l, 4.0f);
+    const juce::Rectangle<int> plain (x, top, l.dialSize, l.dialSize);
+    const int labelDrop = redMetal ? scaled (l, 3.0f) : 0;
+    return { redMetal ? metalDial (l, plain) : plain,
+             { x, top + l.dialSize + scaled (l, 2.0f) + labelDrop, l.dialSize, l.labelHeight } };
+}
 } // namespace TabCells

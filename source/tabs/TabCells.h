@@ -42,4 +42,7 @@ Placement menu (const ScaledLayout& layout, Cell cell);
 
 // The same menu among metal dials: its label steps down with theirs, so a row's labels stay level.
 Placement menu (const ScaledLayout& layout, Cell cell, bool redMetal);
+
+// The output volume dial in the middle of the page, under the centre display.
+Placement centreVolume (const ScaledLayout& layout, bool redMetal);
 } // namespace TabCells

@@ -108,6 +108,11 @@ TabFrame::ItemHelp TabFrame::optionHelp (const juce::String& prefix, const juce:
     return [prefix, baseKey] (const juce::String& item) { return HelpMessage { prefix + item, HelpText::valueKey (baseKey, item) }; };
 }
 
+TabFrame::ItemHelp TabFrame::itemHelp (const juce::String& prefix, const juce::String& key)
+{
+    return [prefix, key] (const juce::String& item) { return HelpMessage { prefix + item, key }; };
+}
+
 void TabFrame::attach (juce::ComboBox& box, std::unique_ptr<ComboBoxAttachment>& attachment, EP parameter)
 {
     box.setComponentID (kBaseIds[parameter]);
@@ -163,6 +168,20 @@ void TabFrame::placeMenu (juce::ComboBox& box, juce::Rectangle<int> bounds)
 {
     box.getProperties().set (kClipSelectedText, true);
     box.setBounds (bounds);
+}
+
+void TabFrame::placeMenu (juce::ComboBox& box, juce::Label& label, TabCells::Cell cell)
+{
+    const auto placement = TabCells::menu (grid, cell, redMetal);
+    placeMenu (box, placement.control);
+    label.setBounds (placement.label);
+}
+
+void TabFrame::placeCentreVolume (juce::Slider& dial, juce::Label& label)
+{
+    const auto placement = TabCells::centreVolume (grid, redMetal);
+    dial.setBounds (placement.control);
+    label.setBounds (placement.label);
 }
 
 void TabFrame::reflow (std::initializer_list<juce::Component*> first)

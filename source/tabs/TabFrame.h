@@ -79,6 +79,19 @@ public:
     void showChoice (PanelComboBox& box);
     // Item help that reads prefix + item, explained under the item's own key below baseKey.
     static ItemHelp optionHelp (const juce::String& prefix, const juce::String& baseKey);
+    // Item help that reads prefix + item, every item explained under the one key.
+    static ItemHelp itemHelp (const juce::String& prefix, const juce::String& key);
+    // Lists named choices as a menu's items, each under its own id (choice index + 1), in the
+    // order given, or in choice order without one.
+    template <std::size_t N>
+    static void addChoices (juce::ComboBox& box, const char* const (&names)[N], std::initializer_list<int> order = {})
+    {
+        if (order.size() == 0)
+            for (int choice = 0; choice < (int) N; ++choice)
+                box.addItem (names[choice], choice + 1);
+        for (const int choice : order)
+            box.addItem (names[choice], choice + 1);
+    }
     // Binds a menu by item position (position = choice index) or by item id (id = choice index + 1).
     void attach (juce::ComboBox& box, std::unique_ptr<ComboBoxAttachment>& attachment, EP parameter);
     void attach (juce::ComboBox& box, std::unique_ptr<ChoiceIdAttachment>& attachment, EP parameter);
@@ -100,6 +113,10 @@ public:
     void placeToggle (juce::Button& toggle, juce::Label& label, TabCells::Cell cell);
     // Every menu a page places draws its closed text on one line, clipped at its edge.
     void placeMenu (juce::ComboBox& box, juce::Rectangle<int> bounds);
+    // A menu in a cell with its label under it.
+    void placeMenu (juce::ComboBox& box, juce::Label& label, TabCells::Cell cell);
+    // The output volume dial in the middle, under the centre display.
+    void placeCentreVolume (juce::Slider& dial, juce::Label& label);
     // The last step of resized: in the portrait view regroups the controls into the portrait
     // panels, the listed ones first in their group.
     void reflow (std::initializer_list<juce::Component*> first = {});

@@ -1,7 +1,7 @@
 // Pictures of the whole editor for a person to look at: every tab in every theme, on the desktop
-// and in portrait, with the standalone keyboard; the drop-down panels, the preset bar, the save
-// dialog and the standalone preview bar in every view. Written only when MORVALA_EDITOR_SNAPSHOTS names
-// a folder; otherwise the test is skipped.
+// and in portrait, with the standalone keyboard, and the plug-in's own Settings page; the drop-down
+// panels, the preset bar, the save dialog and the standalone preview bar in every view. Written only
+// when MORVALA_EDITOR_SNAPSHOTS names a folder; otherwise the test is skipped.
 #include "editor/PluginEditor.h"
 #include "processor/ModTargets.h"
 #include "processor/PresetManager.h"
@@ -67,6 +67,23 @@ TEST_F (EditorSnapshots, WritesEveryTabInEveryThemeWhenAskedTo)
                 writePng (editor.createComponentSnapshot (editor.getLocalBounds()), folder.getChildFile (name));
             }
         }
+    }
+
+    // The plug-in's Settings page has neither the tempo nor the keyboard switch.
+    Layout::setPreviewView (Layout::PreviewView::Desktop);
+    SynthAudioProcessor plugin;
+    for (int theme = 1; theme <= 3; ++theme)
+    {
+        ThemeManager::getInstance().setTheme (theme);
+        SynthAudioProcessorEditor editor (plugin);
+        auto* tabs = dynamic_cast<juce::TabbedComponent*> (editor.findChildWithID ("canvas")->findChildWithID ("tabs"));
+        ASSERT_NE (tabs, nullptr);
+        const int settings = tabs->getNumTabs() - 1;
+        tabs->setCurrentTabIndex (settings);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        editor.timerCallback();
+        const auto name = juce::String ("Plugin_") + themeNames[theme] + "_" + juce::String (settings) + "_Settings.png";
+        writePng (editor.createComponentSnapshot (editor.getLocalBounds()), folder.getChildFile (name));
     }
 }
 

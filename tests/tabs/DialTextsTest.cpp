@@ -51,3 +51,29 @@ TEST (DialTexts, FilterMixGivesEachFiltersShare)
     for (const auto& [mix, text] : cases)
         EXPECT_EQ (DialTexts::filterMix (mix), text) << mix;
 }
+
+TEST (DialTexts, ModRateFollowsItsSquareLawWithTheDecimalsOneStepCanChange)
+{
+    struct Case
+    {
+        float dial;
+        int type;
+        float hertz;
+        int decimals;
+    };
+    const Case cases[] = {
+        { 0.4f, 0, 0.4884f, 2 }, // the chorus's own rate reads 0.49
+        { 0.4f, 1, 0.4884f, 2 }, { 1.0f, 0, 3.0f, 2 }, { 1.0f, 2, 10.0f, 1 }, // the phaser's coarser steps
+        { 0.0f, 0, 0.01f, 4 },   { 0.0f, 2, 0.01f, 4 }, // the step above the bottom is a hundredth of a hundredth
+        { 0.05f, 2, 0.034975f, 3 }, { 0.4f, -1, 0.4884f, 2 }, // no type chosen reads as the chorus
+    };
+    for (const auto& c : cases)
+    {
+        const auto reading = DialTexts::modRate (c.dial, 0.01, c.type);
+        EXPECT_NEAR (reading.value, c.hertz, 1.0e-5f) << c.dial << " type " << c.type;
+        EXPECT_EQ (reading.decimals, c.decimals) << c.dial << " type " << c.type;
+    }
+
+    // A continuous dial has no step to show: as many decimals as ever.
+    EXPECT_EQ (DialTexts::modRate (0.5f, 0.0, 0).decimals, 6);
+}

@@ -1,7 +1,10 @@
 // The oscillators page as the editor holds it: three oscillator pages behind a hidden bar that
 // stay see-through in every theme, the page memory and menu, the places around the centre display,
-// the portrait view and the state pull.
+// the portrait view, the state pull, and Randomize and Mutate through the page.
 #include "PageTestSupport.h"
+#include "support/ProcessorFixture.h"
+#include "support/RuleTestSupport.h"
+#include "tabs/OscPatchRules.h"
 
 #include <gtest/gtest.h>
 
@@ -221,4 +224,67 @@ TEST_F (EditorTest, OscillatorPageInPortraitPutsThePageMenuFirstAndEnlargesLabel
     Layout::setPreviewView (Layout::PreviewView::Desktop);
     editor->resized();
     EXPECT_FLOAT_EQ (ampLabel.getFont().getHeight(), baseHeight);
+}
+
+TEST_F (EditorTest, OscRandomizeLetsTheNotesRingOutAndHandsTheHostTheResetAndThenTheRulesWrites)
+{
+    test::prepare (*processor);
+    test::setParameter (*processor, "ampSustain", 1.0f);
+    juce::MidiBuffer note;
+    note.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    test::renderBlock (*processor, test::kBlockSize, note);
+    ASSERT_GT (test::countActiveVoices (*processor), 0);
+
+    // What the rules will build: the same reset on a twin, the same draws from a copy of the
+    // shared generator the page uses.
+    SynthAudioProcessor twin;
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+    twin.setStateInformation (state.getData(), (int) state.getSize());
+    auto generator = juce::Random::getSystemRandom();
+
+    test::HostRecorder host;
+    processor->addListener (&host);
+    test::pageOf<OscTab> (tabs(), test::kOscillatorsTab).triggerRandomize();
+    processor->removeListener (&host);
+    EXPECT_TRUE (processor->effectsResetRequest.load());
+
+    twin.resetOscFilterParametersToDefaults();
+    auto patch = ParameterSnapshot::capture (twin.apvts);
+    RandomDrawSource draws (generator);
+    randomiseOscPatch (patch, draws);
+    EXPECT_EQ (host.changes.size(), 52u + patch.writes().size());
+    test::expectHostHeardTheWrites (*processor, host, patch);
+
+    // The next block lets the note go: it rings on in its release, which then ends.
+    test::renderBlock (*processor, test::kBlockSize);
+    EXPECT_EQ (processor->synth.getNoteSlot (1, 60).order, 0u);
+    EXPECT_GT (test::countActiveVoices (*processor), 0);
+    test::render (*processor, (int) (4.0 * test::kSampleRate));
+    EXPECT_EQ (test::countActiveVoices (*processor), 0);
+}
+
+TEST_F (EditorTest, OscMutateHandsTheHostTheRulesWritesAndPullsThePage)
+{
+    auto& tab = test::pageOf<OscTab> (tabs(), test::kOscillatorsTab);
+    for (int call = 0; call < 3; ++call)
+    {
+        SCOPED_TRACE (call);
+        auto expected = ParameterSnapshot::capture (processor->apvts);
+        auto generator = juce::Random::getSystemRandom();
+        test::HostRecorder host;
+        processor->addListener (&host);
+        tab.triggerMutate();
+        processor->removeListener (&host);
+
+        RandomDrawSource draws (generator);
+        mutateOscPatch (expected, draws);
+        EXPECT_EQ (host.changes.size(), expected.writes().size());
+        test::expectHostHeardTheWrites (*processor, host, expected);
+        for (const auto* id : { "osc1Wave", "osc1Unison", "ampAttack", "ampRelease" })
+        {
+            const auto& parameter = test::parameterOf (*processor, id);
+            EXPECT_FLOAT_EQ ((float) test::onPages<juce::Slider> (tabs(), id).getValue(), parameter.convertFrom0to1 (parameter.getValue())) << id;
+        }
+    }
 }

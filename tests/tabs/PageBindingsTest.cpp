@@ -1,6 +1,6 @@
-// Every control of the oscillators, filters, LFO and envelope pages is bound to its own parameter: a
-// user's change moves that parameter alone in one gesture, and a host's change, from any thread,
-// moves the control.
+// Every control of the pages is bound to its own parameter: a user's change moves that parameter
+// alone in one gesture, and a host's change, from any thread, moves the control. (The FX page's
+// type menu also writes its type's settings; its own tests follow it.)
 #include "PageTestSupport.h"
 
 #include <gtest/gtest.h>

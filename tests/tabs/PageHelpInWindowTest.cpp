@@ -43,7 +43,9 @@ protected:
         selectTab (tab);
         if (oscillatorPage >= 0)
             test::chooseInMenu (test::onPages<juce::ComboBox> (tabs(), "oscPage"), oscillatorPage + 1);
-        auto& control = test::onPages (tabs(), id);
+        // The output volume has a dial on three pages: the one on the tab shown.
+        auto* onTab = tabs().getTabContentComponent (tab)->findChildWithID (id);
+        auto& control = onTab != nullptr ? *onTab : test::onPages (tabs(), id);
         moveTo (editor->getLocalPoint (&control, control.getLocalBounds().getCentre()));
     }
 
@@ -115,6 +117,48 @@ TEST_F (PageHelpInWindowTest, EachControlExplainsItsValueUnderTheMouse)
         { 1, -1, "f1Type", { { "f1Type", 11.0f } }, "Filter 1 Type: TPT 12 dB", "filterType.tpt-12-db" },
         { 1, -1, "filterRouting", { { "filterRouting", 0.0f } }, "Filter Routing: Filter 1 only", "filterRouting.filter-1-only" },
         { 1, -1, "filterMix", { { "filterRouting", 2.0f }, { "filterMix", 0.33f } }, "Filter Mix: 67% / 33%", "filterMix" },
+
+        { 2, -1, "modRate", { { "modType", 0.0f }, { "modRate", 0.4f } }, "Mod Rate: 0.49 Hz", "modRate" },
+        { 2, -1, "modRate", { { "modType", 2.0f }, { "modRate", 1.0f } }, "Mod Rate: 10.0 Hz", "modRate" },
+        { 2, -1, "modRate", { { "modType", 1.0f }, { "modRate", 0.0f } }, "Mod Rate: 0.0100 Hz", "modRate" },
+        { 2, -1, "modDelay", { { "modType", 0.0f }, { "modDelay", 0.28f } }, "Mod Delay: 12.00 ms", "modDelay" },
+        { 2, -1, "modFeedback", { { "modType", 1.0f }, { "modFeedback", 0.5f } }, "Mod Feedback: 0.50", "modFeedback" },
+        { 2, -1, "modTone", { { "modTone", -1.0f } }, "Mod Tone: -100%", "modTone" },
+        { 2, -1, "modTone", { { "modTone", -0.345f } }, "Mod Tone: -34.5%", "modTone" },
+        { 2, -1, "modMix", { { "modMix", 0.8f } }, "Mod Mix: 80%", "modMix" },
+        { 2, -1, "gritCrush", { { "gritCrush", 0.56f } }, "Crush: 56%", "gritCrush" },
+        { 2, -1, "reverbMix", { { "reverbMix", 0.1f } }, "Reverb Level: 10%", "reverbMix" },
+        { 2, -1, "reverbPreDelay", { { "reverbPreDelay", 20.0f } }, "Reverb Pre delay: 20 ms", "reverbPreDelay" },
+        { 2, -1, "reverbGate", { { "reverbMode", 6.0f }, { "reverbGate", 150.0f } }, "Reverb Hold: 150 ms", "reverbGate" },
+        { 2, -1, "reverbShimmer", { { "reverbMode", 4.0f }, { "reverbShimmer", 0.25f } }, "Reverb Amount: 0.25", "reverbShimmer" },
+        { 2, -1, "outputVolume", { { "outputVolume", 0.8f } }, "Final Volume (after FX and EQ): -1.9 dB", "outputVolume" },
+        { 2, -1, "outputVolume", { { "outputVolume", 0.0f } }, "Final Volume (after FX and EQ): Mute", "outputVolume" },
+        { 2, -1, "gritEnable", { { "gritEnable", 0.0f } }, "Grit: Off", "gritEnable" },
+        { 2, -1, "modType", { { "modType", 1.0f } }, "Mod Type: Flanger", "modType.flanger" },
+        { 2, -1, "delayTime", { { "delayTime", 5.0f } }, "Delay Time: 1/8T", "delayTime" },
+        { 2, -1, "reverbMode", { { "reverbMode", 5.0f } }, "Reverb: Ducked", "reverbMode" },
+
+        { 3, -1, "eqLowFreq", { { "eqLowFreq", 120.0f } }, "EQ Low Freq: 120 Hz", "eqLowFreq" },
+        { 3, -1, "eqHighGain", { { "eqHighGain", 3.5f } }, "EQ High Gain: 3.5 dB", "eqHighGain" },
+        { 3, -1, "eqMidQ", { { "eqMidQ", 0.7f } }, "EQ Mid Q: 0.70", "eqMidQ" },
+        { 3, -1, "outputVolume", { { "outputVolume", 0.5f } }, "Final Volume (after FX and EQ): -6.0 dB", "outputVolume" },
+        { 3, -1, "eqLowEnable", { { "eqLowEnable", 1.0f } }, "EQ Low: On", "eqLowEnable" },
+
+        { 6, -1, "globalOctave", { { "globalOctave", -2.0f } }, "Global Octave: -2 octaves", "globalOctave" },
+        { 6, -1, "globalOctave", { { "globalOctave", 0.0f } }, "Global Octave: 0 octaves", "globalOctave" },
+        { 6, -1, "pitchBendRange", { { "pitchBendRange", 0.0f } }, "Pitch Bend: 0 semitones each way", "pitchBendRange" },
+        { 6, -1, "slide", { { "slide", 120.0f } }, "Slide: 120 ms", "slide" },
+        { 6, -1, "arpGate", { { "arpGate", 50.0f } }, "Arp Gate: 50%", "arpGate" },
+        { 6, -1, "arpOctaves", { { "arpOctaves", 3.0f } }, "Arp Octaves: 3", "arpOctaves" },
+        { 6, -1, "outputVolume", { { "outputVolume", 1.0f } }, "Final Volume (after FX and EQ): 0.0 dB", "outputVolume" },
+        { 6, -1, "arpChord", { { "arpChord", 4.0f } }, "Chord: Major", "arpChord" },
+        { 6, -1, "arpRate", { { "arpRate", 5.0f } }, "Arp Rate: 1/32", "arpRate" },
+        { 6, -1, "arpLatch", { { "arpLatch", 1.0f } }, "Latch: On", "arpLatch" },
+        { 6, -1, "theme", {}, "Theme: Vizod Uzaze", "action.theme" },
+        { 6, -1, "panic", {}, "Panic", "action.panic" },
+        { 6, -1, "website", {}, "Website: Morvala", "action.website" },
+        { 6, -1, "manual", {}, "Manual: Morvala", "action.manual" },
+        { 6, -1, "voiceLimit", {}, "Voices: 16", "action.voices" },
     });
 }
 
@@ -133,6 +177,21 @@ TEST_F (PageHelpInWindowTest, AHostMoveShowsNothingWhileTheMouseIsElsewhere)
     hover ("f2Cutoff", test::kFiltersTab, -1);
     test::setParameter (*processor, "f2Cutoff", 880.0f);
     EXPECT_EQ (stripText(), withHelp ("Cutoff 2: 880 Hz", "f2Cutoff"));
+}
+
+TEST_F (PageHelpInWindowTest, ClickingASwitchOffShowsItsNewStateAtOnce)
+{
+    const std::pair<int, const char*> switches[] = { { test::kFxTab, "gritEnable" }, { test::kEqTab, "eqHighEnable" } };
+    for (const auto& [tab, id] : switches)
+    {
+        test::setParameter (*processor, id, 1.0f);
+        hover (id, tab, -1);
+        auto& toggle = test::onPages (tabs(), id);
+        window->click (editor->getLocalPoint (&toggle, toggle.getLocalBounds().getCentre()));
+        EXPECT_EQ (test::getParameter (*processor, id), 0.0f) << id;
+        const auto name = juce::String (tab == test::kFxTab ? "Grit" : "EQ High");
+        EXPECT_EQ (stripText(), withHelp (name + ": Off", id));
+    }
 }
 
 TEST_F (PageHelpInWindowTest, ClickingMonoShowsItsNewStateAtOnce)

@@ -16,8 +16,11 @@ namespace test
 {
 constexpr int kOscillatorsTab = 0;
 constexpr int kFiltersTab = 1;
+constexpr int kFxTab = 2;
+constexpr int kEqTab = 3;
 constexpr int kLfosTab = 4;
 constexpr int kEnvelopesTab = 5;
+constexpr int kSettingsTab = 6;
 
 // A control of any page by its component ID, shown or not: the main tabs and the oscillator
 // pages keep only the shown page among their children.
@@ -45,6 +48,16 @@ Type& onPages (juce::TabbedComponent& tabs, const juce::String& id)
     return *found;
 }
 
+// A control of one page by its component ID: the output volume has a dial on three pages.
+template <typename Type = juce::Component>
+Type& onPage (juce::TabbedComponent& tabs, int tab, const juce::String& id)
+{
+    auto* found = dynamic_cast<Type*> (tabs.getTabContentComponent (tab)->findChildWithID (id));
+    if (found == nullptr)
+        throw std::runtime_error (("no control " + id + " on tab " + juce::String (tab)).toStdString());
+    return *found;
+}
+
 template <typename Page>
 Page& pageOf (juce::TabbedComponent& tabs, int tab)
 {
@@ -66,7 +79,9 @@ inline juce::RangedAudioParameter& parameterOf (SynthAudioProcessor& processor, 
 inline juce::Rectangle<int> boundsInPage (juce::TabbedComponent& tabs, int tab, const juce::String& id)
 {
     auto* page = tabs.getTabContentComponent (tab);
-    const juce::Component* c = &onPages (tabs, id);
+    const juce::Component* c = page->findChildWithID (id);
+    if (c == nullptr)
+        c = &onPages (tabs, id);
     auto bounds = c->getBounds();
     for (;;)
     {

@@ -87,6 +87,8 @@ TEST (TabCells, MenusAmongMetalDialsLowerTheirLabelsWithTheDials)
     const Case cases[] = {
         { kSmall, { 0, 1 }, false, { 21, 126, 77, 24 }, { 21, 167, 77, 19 } },
         { kSmall, { 0, 1 }, true, { 21, 126, 77, 24 }, { 21, 170, 77, 19 } },
+        { kSmall, { 1, 2 }, true, { 118, 223, 77, 24 }, { 118, 267, 77, 19 } },
+        { kSmall, { 6, 3 }, true, { 603, 320, 77, 24 }, { 603, 369, 77, 19 } },
         { kSmall, { 1, 3 }, true, { 118, 320, 77, 24 }, { 118, 369, 77, 19 } },
         { kLarge, { 8, 3 }, true, { 1223, 496, 120, 38 }, { 1223, 572, 120, 30 } },
     };
@@ -96,4 +98,17 @@ TEST (TabCells, MenusAmongMetalDialsLowerTheirLabelsWithTheDials)
         EXPECT_EQ (placed.control.toString(), c.menu.toString()) << c.cell.column << "," << c.cell.row << " metal " << c.metal;
         EXPECT_EQ (placed.label.toString(), c.label.toString()) << c.cell.column << "," << c.cell.row << " metal " << c.metal;
     }
+}
+
+TEST (TabCells, TheVolumeDialSitsUnderTheCentreDisplay)
+{
+    const auto plain = TabCells::centreVolume (kSmall, false);
+    EXPECT_EQ (plain.control.toString(), "419 206 58 58");
+    EXPECT_EQ (plain.label.toString(), "419 266 58 19");
+    const auto metal = TabCells::centreVolume (kSmall, true);
+    EXPECT_EQ (metal.control.toString(), "412 199 73 73");
+    EXPECT_EQ (metal.label.toString(), "419 269 58 19");
+    const auto large = TabCells::centreVolume (kLarge, true);
+    EXPECT_EQ (large.control.toString(), "626 307 114 114");
+    EXPECT_EQ (large.label.toString(), "638 416 90 30");
 }

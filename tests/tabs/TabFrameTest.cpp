@@ -23,9 +23,10 @@ juce::Image paintPage (juce::Component& page, bool withControls)
 
 TEST_F (EditorTest, EveryPagePaintsTheThemesBlocksAndTrapezoidWithItsControlsClearOfThem)
 {
-    // The margins and the gap beside the trapezoid; inside a side block; inside the lower blocks.
+    // The margins and the gap beside the trapezoid; inside a side block (between two rows of
+    // controls on the left); inside the lower blocks.
     const juce::Point<int> background[] = { { 5, 150 }, { 303, 150 }, { 890, 150 } };
-    const juce::Point<int> panels[] = { { 100, 40 }, { 785, 40 }, { 300, 298 } };
+    const juce::Point<int> panels[] = { { 100, 98 }, { 785, 40 }, { 300, 298 } };
 
     ThemeManager::getInstance().setTheme (ThemeManager::dark);
     const auto& dark = ThemeManager::getInstance().activeTheme;
