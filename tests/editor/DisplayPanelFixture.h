@@ -2,6 +2,7 @@
 
 #include "editor/DisplayPanel.h"
 #include "editor/ThemeManager.h"
+#include "support/ScopedTheme.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
@@ -12,19 +13,6 @@
 // The centre display on a real, prepared processor, with a clock the test moves by hand.
 namespace test
 {
-// Sets a theme for the scope of a test and restores the one before.
-class ScopedTheme
-{
-public:
-    explicit ScopedTheme (int id) : previous (ThemeManager::getInstance().currentTheme)
-    {
-        ThemeManager::getInstance().setTheme (id);
-    }
-    ~ScopedTheme() { ThemeManager::getInstance().setTheme (previous); }
-
-private:
-    int previous;
-};
 
 // The size of the display in the editor: the 189-pixel design square grown by one on every side.
 constexpr int kDisplaySize = 191;

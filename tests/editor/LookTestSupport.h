@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/ThemeManager.h"
+#include "support/ScopedTheme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -9,20 +10,7 @@
 // Helpers for the tests that paint the look's controls.
 namespace looktest
 {
-// Makes a theme current for one test and puts the previous one back.
-class ScopedTheme
-{
-public:
-    explicit ScopedTheme (int id) : previous (ThemeManager::getInstance().currentTheme)
-    {
-        ThemeManager::getInstance().setTheme (id);
-    }
-    ~ScopedTheme() { ThemeManager::getInstance().setTheme (previous); }
-
-private:
-    int previous;
-    JUCE_DECLARE_NON_COPYABLE (ScopedTheme)
-};
+using test::ScopedTheme;
 
 // Stands for the editor: a parent that asks for the red-metal style, which only theme 3 honours.
 struct MetalSurface : juce::Component
