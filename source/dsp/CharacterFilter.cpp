@@ -461,9 +461,7 @@ template <typename V>
 
 // The same arithmetic compiled three ways: eight lanes to a vector where the processor has
 // AVX-512, four on AVX2, and four in pairs of SSE2 registers elsewhere. Lane by lane the
-// operations are the same (no fused multiply-adds), so every bit of the result is too. The choice
-// is made once, when the library loads, rather than by the loader's function versions, which
-// ThreadSanitizer's runtime does not survive.
+// operations are the same (no fused multiply-adds), so every bit of the result is too.
 using RunLanes = void (*) (CharacterFilter* const*, const CharacterFilter::Lane*, int, int, double*) noexcept;
 
 __attribute__ ((target ("avx512f"))) void runLanesAvx512 (CharacterFilter* const* filters,
@@ -489,8 +487,6 @@ RunLanes runLanesFor (CharacterFilter::VectorCode code) noexcept
 {
     return versionFor<RunLanes> (code, runLanesAvx512, runLanesAvx2, runLanesBaseline);
 }
-
-const RunLanes runLanes = runLanesFor (widestVectorCode());
 } // namespace
 
 void CharacterFilter::clear() noexcept
@@ -532,7 +528,7 @@ void CharacterFilter::processLanes (CharacterFilter* const* filters, const Lane*
 {
     for (int lane = 0; lane < count; ++lane)
         filters[lane]->enterModel (lanes[lane].input, type);
-    runLanes (filters, lanes, count, type, outputs);
+    runLanesFor (vectorCodeInUse()) (filters, lanes, count, type, outputs);
 }
 
 void CharacterFilter::processLanesWith (VectorCode code, CharacterFilter* const* filters, const Lane* lanes,

@@ -74,13 +74,11 @@ Compute computeFor (VectorCode code) noexcept
 {
     return versionFor<Compute> (code, computeAvx512, computeAvx2, computeBaseline);
 }
-
-const Compute computeChosen = computeFor (widestVectorCode());
 } // namespace
 
 void compute (const double* angles, int count, double* chamberlin, double* tpt, double* butterworthScale) noexcept
 {
-    computeChosen (angles, count, chamberlin, tpt, butterworthScale);
+    computeFor (vectorCodeInUse()) (angles, count, chamberlin, tpt, butterworthScale);
 }
 
 void computeWith (VectorCode code, const double* angles, int count, double* chamberlin, double* tpt,

@@ -97,18 +97,16 @@ Codes codesFor (VectorCode code) noexcept
     return { versionFor<Apply> (code, sinesAvx512, sinesAvx2, sinesBaseline),
              versionFor<Apply> (code, exp2Avx512, exp2Avx2, exp2Baseline) };
 }
-
-const Codes chosen = codesFor (widestVectorCode());
 } // namespace
 
 void sinOfAngles (const double* angles, int count, double* sines) noexcept
 {
-    chosen.sines (angles, count, sines);
+    codesFor (vectorCodeInUse()).sines (angles, count, sines);
 }
 
 void exp2 (const double* exponents, int count, double* powers) noexcept
 {
-    chosen.exp2 (exponents, count, powers);
+    codesFor (vectorCodeInUse()).exp2 (exponents, count, powers);
 }
 
 void sinOfAnglesWith (VectorCode code, const double* angles, int count, double* sines) noexcept

@@ -274,22 +274,11 @@ void factorsBaseline (const double* sines, double amount, double scale, double* 
 {
     factorsAll<Lanes2> (sines, amount, scale, factors);
 }
-
-// Chosen once, when the library loads, rather than by the loader's function versions, which
-// ThreadSanitizer's runtime does not survive.
-const bool useAvx512 = runsOn (VectorCode::avx512);
-const bool useAvx2 = runsOn (VectorCode::avx2);
-const auto drawChosen = useAvx2 ? drawAvx2 : drawBaseline;
-const auto jitterChosen = useAvx2 ? jitterAvx2 : jitterBaseline;
-const auto stepChosen = useAvx2 ? stepAvx2 : stepBaseline;
-const auto stepOverChosen = useAvx2 ? stepOverAvx2 : stepOverBaseline;
-const auto fillChosen = useAvx512 ? fillAvx512 : useAvx2 ? fillAvx2 : fillBaseline;
-const auto factorsChosen = useAvx2 ? factorsAvx2 : factorsBaseline;
 } // namespace
 
 void nextFloats (VoiceRandom& random, float* out, int count) noexcept
 {
-    drawChosen (random, out, count);
+    nextFloatsWith (vectorCodeInUse(), random, out, count);
 }
 
 void nextFloatsWith (VectorCode code, VoiceRandom& random, float* out, int count) noexcept
@@ -300,31 +289,31 @@ void nextFloatsWith (VectorCode code, VoiceRandom& random, float* out, int count
 void jitterFatRatios (const float* draws, int stride, float jitter, float cents, const double* fatRatios,
                       double* ratios) noexcept
 {
-    jitterChosen (draws, stride, jitter, cents, fatRatios, ratios);
+    jitterFatRatiosWith (vectorCodeInUse(), draws, stride, jitter, cents, fatRatios, ratios);
 }
 
 void stepOscillators (double* phases, const double* ratios, const double* mainSteps, const double* copySteps,
                       int numOscillators, unsigned fatStandsStill) noexcept
 {
-    stepChosen (phases, ratios, mainSteps, copySteps, numOscillators, fatStandsStill);
+    stepOscillatorsWith (vectorCodeInUse(), phases, ratios, mainSteps, copySteps, numOscillators, fatStandsStill);
 }
 
 void stepOscillatorsOver (int numSamples, double* history, double* phases, const double* ratios,
                           const double* mainSteps, const double* copySteps, int numOscillators,
                           unsigned fatStandsStill, unsigned leftAlone) noexcept
 {
-    stepOverChosen (numSamples, history, phases, ratios, mainSteps, copySteps, numOscillators, fatStandsStill,
-                    leftAlone);
+    stepOscillatorsOverWith (vectorCodeInUse(), numSamples, history, phases, ratios, mainSteps, copySteps,
+                             numOscillators, fatStandsStill, leftAlone);
 }
 
 void fillDriftAhead (DriftLanes& drift, double step, double amount, double scale) noexcept
 {
-    fillChosen (drift, step, amount, scale);
+    fillDriftAheadWith (vectorCodeInUse(), drift, step, amount, scale);
 }
 
 void driftFactorsOf (const double* sines, double amount, double scale, double* factors) noexcept
 {
-    factorsChosen (sines, amount, scale, factors);
+    driftFactorsOfWith (vectorCodeInUse(), sines, amount, scale, factors);
 }
 
 void jitterFatRatiosWith (VectorCode code, const float* draws, int stride, float jitter, float cents,

@@ -170,13 +170,11 @@ TanhMany tanhFor (Saturation::VectorCode code) noexcept
 {
     return versionFor<TanhMany> (code, tanhAvx512, tanhAvx2, tanhBaseline);
 }
-
-const auto tanhChosen = tanhFor (widestVectorCode());
 } // namespace
 
 void Saturation::processStages (const Stage* stages, int count) noexcept
 {
-    processStagesThrough (tanhChosen, stages, count);
+    processStagesThrough (tanhFor (vectorCodeInUse()), stages, count);
 }
 
 void Saturation::processStagesWith (VectorCode code, const Stage* stages, int count) noexcept

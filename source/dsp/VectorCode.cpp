@@ -18,3 +18,16 @@ VectorCode widestVectorCode() noexcept
         return VectorCode::avx512;
     return runsOn (VectorCode::avx2) ? VectorCode::avx2 : VectorCode::baseline;
 }
+
+namespace vectorcode
+{
+std::atomic<VectorCode> inUse { widestVectorCode() };
+}
+
+bool useVectorCode (VectorCode code) noexcept
+{
+    if (! runsOn (code))
+        return false;
+    vectorcode::inUse.store (code, std::memory_order_relaxed);
+    return true;
+}
