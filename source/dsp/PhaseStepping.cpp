@@ -102,15 +102,67 @@ template <typename V>
             phases[j] = wrapAngle (phases[j]);
 }
 
+// stepAll over a run, a vector of one oscillator's slots at a time through every sample: the
+// vector stays in a register, each sample's step is the same sum, and the history takes it on the
+// way. The one wrap back is all a run's steps ever need (they are under a cycle and forward); a
+// phase that ends up outside anyway marks the run, which is then stepped again sample by sample
+// from its first row, as stepAll would have.
 template <typename V>
 [[gnu::always_inline]] inline void stepAllOver (int numSamples, double* history, double* phases, const double* ratios,
                                                 const double* mainSteps, const double* copySteps, int numOscillators,
                                                 unsigned fatStandsStill, unsigned leftAlone) noexcept
 {
+    constexpr int lanes = fastmath::laneCount<V>;
     const int rowLength = numOscillators * kSlotsPerOscillator;
+    const V twoPi = V {} + kTwoPi;
+    const V minusZero = -V {};
+    // The least and greatest phase stepped to; a NaN compares false, as in stepAll's check.
+    V least = V {}, greatest = V {};
+
+    for (int k = 0; k < numOscillators; ++k)
+    {
+        if ((leftAlone >> k) & 1u)
+            continue;
+        const int end = (fatStandsStill >> k) & 1u ? kFatSlot : kSlotsPerOscillator;
+        for (int j = 0; j < kSlotsPerOscillator; j += lanes)
+        {
+            const int slot = k * kSlotsPerOscillator + j;
+            V phase;
+            std::memcpy (&phase, phases + slot, sizeof (V));
+            if (j >= end)
+            {
+                for (int n = 0; n < numSamples; ++n)
+                    std::memcpy (history + n * rowLength + slot, &phase, sizeof (V));
+                continue;
+            }
+            V base = V {} + copySteps[k], share;
+            if (j == kMainSlot - kMainSlot % lanes)
+                base[kMainSlot % lanes] = mainSteps[k];
+            std::memcpy (&share, ratios + slot, sizeof (V));
+            const V step = base * share;
+            for (int n = 0; n < numSamples; ++n)
+            {
+                std::memcpy (history + n * rowLength + slot, &phase, sizeof (V));
+                const V stepped = phase + step;
+                phase = stepped - (stepped >= twoPi ? twoPi : minusZero);
+                least = phase < least ? phase : least;
+                greatest = phase > greatest ? phase : greatest;
+            }
+            std::memcpy (phases + slot, &phase, sizeof (V));
+        }
+    }
+
+    bool anyOutside = false;
+    for (int lane = 0; lane < lanes; ++lane)
+        anyOutside |= (least[lane] < 0.0) | (greatest[lane] >= kTwoPi);
+    if (! anyOutside)
+        return;
+    for (int k = 0; k < numOscillators; ++k)
+        if (((leftAlone >> k) & 1u) == 0)
+            std::memcpy (phases + k * kSlotsPerOscillator, history + k * kSlotsPerOscillator,
+                         sizeof (double) * kSlotsPerOscillator);
     for (int n = 0; n < numSamples; ++n)
     {
-        // An oscillator's slots at a time: a size known here copies in a few moves.
         for (int k = 0; k < numOscillators; ++k)
             if (((leftAlone >> k) & 1u) == 0)
                 std::memcpy (history + n * rowLength + k * kSlotsPerOscillator, phases + k * kSlotsPerOscillator,
