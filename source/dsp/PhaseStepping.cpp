@@ -7,6 +7,7 @@
 
 #include "dsp/FastMathLanes.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace phasestepping
@@ -102,23 +103,27 @@ template <typename V>
             phases[j] = wrapAngle (phases[j]);
 }
 
-// stepAll over a run, a vector of one oscillator's slots at a time through every sample: the
-// vector stays in a register, each sample's step is the same sum, and the history takes it on the
-// way. The one wrap back is all a run's steps ever need (they are under a cycle and forward); a
-// phase that ends up outside anyway marks the run, which is then stepped again sample by sample
-// from its first row, as stepAll would have.
+// stepAll over a run. Each sample's step of a vector of phases is the same sum, worked out once;
+// the vectors that step are gathered, and every sample steps all of them side by side (their
+// chains of dependent operations overlap), writing each to the history before its step. The one
+// wrap back is all a run's steps ever need (they are under a cycle and forward); a phase that
+// ends up outside anyway marks the run, which is then stepped again sample by sample from its
+// first row, as stepAll would have.
 template <typename V>
 [[gnu::always_inline]] inline void stepAllOver (int numSamples, double* history, double* phases, const double* ratios,
                                                 const double* mainSteps, const double* copySteps, int numOscillators,
                                                 unsigned fatStandsStill, unsigned leftAlone) noexcept
 {
     constexpr int lanes = fastmath::laneCount<V>;
+    constexpr int kVectorsPerOscillator = kSlotsPerOscillator / lanes;
+    constexpr std::size_t kMostVectors = kMaxOscillators * kVectorsPerOscillator;
     const int rowLength = numOscillators * kSlotsPerOscillator;
     const V twoPi = V {} + kTwoPi;
     const V minusZero = -V {};
-    // The least and greatest phase stepped to; a NaN compares false, as in stepAll's check.
-    V least = V {}, greatest = V {};
 
+    V moving[kMostVectors], steps[kMostVectors], still[kMostVectors];
+    int movingSlots[kMostVectors], stillSlots[kMostVectors];
+    int numMoving = 0, numStill = 0;
     for (int k = 0; k < numOscillators; ++k)
     {
         if ((leftAlone >> k) & 1u)
@@ -131,24 +136,35 @@ template <typename V>
             std::memcpy (&phase, phases + slot, sizeof (V));
             if (j >= end)
             {
-                for (int n = 0; n < numSamples; ++n)
-                    std::memcpy (history + n * rowLength + slot, &phase, sizeof (V));
+                still[numStill] = phase;
+                stillSlots[numStill++] = slot;
                 continue;
             }
             V base = V {} + copySteps[k], share;
             if (j == kMainSlot - kMainSlot % lanes)
                 base[kMainSlot % lanes] = mainSteps[k];
             std::memcpy (&share, ratios + slot, sizeof (V));
-            const V step = base * share;
-            for (int n = 0; n < numSamples; ++n)
-            {
-                std::memcpy (history + n * rowLength + slot, &phase, sizeof (V));
-                const V stepped = phase + step;
-                phase = stepped - (stepped >= twoPi ? twoPi : minusZero);
-                least = phase < least ? phase : least;
-                greatest = phase > greatest ? phase : greatest;
-            }
-            std::memcpy (phases + slot, &phase, sizeof (V));
+            moving[numMoving] = phase;
+            steps[numMoving] = base * share;
+            movingSlots[numMoving++] = slot;
+        }
+    }
+
+    // The least and greatest phase stepped to; a NaN compares false, as in stepAll's check.
+    V least = V {}, greatest = V {};
+    for (int n = 0; n < numSamples; ++n)
+    {
+        double* row = history + n * rowLength;
+        for (int i = 0; i < numStill; ++i)
+            std::memcpy (row + stillSlots[i], &still[i], sizeof (V));
+        for (int i = 0; i < numMoving; ++i)
+        {
+            std::memcpy (row + movingSlots[i], &moving[i], sizeof (V));
+            const V stepped = moving[i] + steps[i];
+            const V phase = stepped - (stepped >= twoPi ? twoPi : minusZero);
+            least = phase < least ? phase : least;
+            greatest = phase > greatest ? phase : greatest;
+            moving[i] = phase;
         }
     }
 
@@ -156,11 +172,11 @@ template <typename V>
     for (int lane = 0; lane < lanes; ++lane)
         anyOutside |= (least[lane] < 0.0) | (greatest[lane] >= kTwoPi);
     if (! anyOutside)
+    {
+        for (int i = 0; i < numMoving; ++i)
+            std::memcpy (phases + movingSlots[i], &moving[i], sizeof (V));
         return;
-    for (int k = 0; k < numOscillators; ++k)
-        if (((leftAlone >> k) & 1u) == 0)
-            std::memcpy (phases + k * kSlotsPerOscillator, history + k * kSlotsPerOscillator,
-                         sizeof (double) * kSlotsPerOscillator);
+    }
     for (int n = 0; n < numSamples; ++n)
     {
         for (int k = 0; k < numOscillators; ++k)

@@ -77,6 +77,8 @@ void stepOscillators (double* phases, const double* ratios, const double* mainSt
 // stepOscillators for numSamples samples whose steps hold, in one pass: before each step the
 // phases go to history, a row of numOscillators * kSlotsPerOscillator after another. The
 // oscillators whose bit is set in leftAlone are neither stepped nor written to history.
+// numOscillators is at most kMaxOscillators.
+constexpr int kMaxOscillators = 3;
 void stepOscillatorsOver (int numSamples, double* history, double* phases, const double* ratios,
                           const double* mainSteps, const double* copySteps, int numOscillators,
                           unsigned fatStandsStill, unsigned leftAlone = 0) noexcept;
