@@ -107,8 +107,8 @@ template <typename V>
 // the vectors that step are gathered, and every sample steps all of them side by side (their
 // chains of dependent operations overlap), writing each to the history before its step. The one
 // wrap back is all a run's steps ever need (they are under a cycle and forward); a phase that
-// ends up outside anyway marks the run, which is then stepped again sample by sample from its
-// first row, as stepAll would have.
+// ends up outside anyway marks the run, which is then stepped again sample by sample, as stepAll
+// would have.
 template <typename V>
 [[gnu::always_inline]] inline void stepAllOver (int numSamples, double* history, double* phases, const double* ratios,
                                                 const double* mainSteps, const double* copySteps, int numOscillators,
@@ -121,25 +121,19 @@ template <typename V>
     const V twoPi = V {} + kTwoPi;
     const V minusZero = -V {};
 
-    V moving[kMostVectors], steps[kMostVectors], still[kMostVectors];
-    int movingSlots[kMostVectors], stillSlots[kMostVectors];
-    int numMoving = 0, numStill = 0;
+    V moving[kMostVectors], steps[kMostVectors];
+    int movingSlots[kMostVectors];
+    int numMoving = 0;
     for (int k = 0; k < numOscillators; ++k)
     {
         if ((leftAlone >> k) & 1u)
             continue;
         const int end = (fatStandsStill >> k) & 1u ? kFatSlot : kSlotsPerOscillator;
-        for (int j = 0; j < kSlotsPerOscillator; j += lanes)
+        for (int j = 0; j < end; j += lanes)
         {
             const int slot = k * kSlotsPerOscillator + j;
             V phase;
             std::memcpy (&phase, phases + slot, sizeof (V));
-            if (j >= end)
-            {
-                still[numStill] = phase;
-                stillSlots[numStill++] = slot;
-                continue;
-            }
             V base = V {} + copySteps[k], share;
             if (j == kMainSlot - kMainSlot % lanes)
                 base[kMainSlot % lanes] = mainSteps[k];
@@ -155,12 +149,11 @@ template <typename V>
     for (int n = 0; n < numSamples; ++n)
     {
         double* row = history + n * rowLength;
-        for (int i = 0; i < numStill; ++i)
-            std::memcpy (row + stillSlots[i], &still[i], sizeof (V));
         for (int i = 0; i < numMoving; ++i)
         {
-            std::memcpy (row + movingSlots[i], &moving[i], sizeof (V));
-            const V stepped = moving[i] + steps[i];
+            const V before = moving[i];
+            std::memcpy (__builtin_assume_aligned (row + movingSlots[i], sizeof (V)), &before, sizeof (V));
+            const V stepped = before + steps[i];
             const V phase = stepped - (stepped >= twoPi ? twoPi : minusZero);
             least = phase < least ? phase : least;
             greatest = phase > greatest ? phase : greatest;
@@ -180,9 +173,13 @@ template <typename V>
     for (int n = 0; n < numSamples; ++n)
     {
         for (int k = 0; k < numOscillators; ++k)
-            if (((leftAlone >> k) & 1u) == 0)
-                std::memcpy (history + n * rowLength + k * kSlotsPerOscillator, phases + k * kSlotsPerOscillator,
-                             sizeof (double) * kSlotsPerOscillator);
+        {
+            if ((leftAlone >> k) & 1u)
+                continue;
+            const int slots = (fatStandsStill >> k) & 1u ? kFatSlot : kSlotsPerOscillator;
+            std::memcpy (history + n * rowLength + k * kSlotsPerOscillator, phases + k * kSlotsPerOscillator,
+                         sizeof (double) * (std::size_t) slots);
+        }
         stepAll<V> (phases, ratios, mainSteps, copySteps, numOscillators, fatStandsStill, leftAlone);
     }
 }

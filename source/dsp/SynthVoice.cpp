@@ -1004,11 +1004,15 @@ bool SynthVoice::readsHold (int k)
         double values[kSteadyRunLength * kMaxCopies];
         for (int n = 0; n < length; ++n)
         {
-            // All of the main and Fat phases: a fixed size copies in a few moves, and the next
-            // sample's copies overwrite what lies beyond this one's.
+            // All of the main and Fat phases where Fat pairs sound: a fixed size copies in a few
+            // moves, and the next sample's copies overwrite what lies beyond this one's. Without
+            // them the history holds no Fat phases (they stand still), and the main phase is all.
             const double* phase = history[n] + k * kPhaseSlots;
             double* a = angles + n * count;
-            std::copy (phase + kMainSlot, phase + kMainSlot + 1 + kNumFatCopies, a);
+            if (gains.pairs > 0)
+                std::copy (phase + kMainSlot, phase + kMainSlot + 1 + kNumFatCopies, a);
+            else
+                a[0] = phase[kMainSlot];
             if (unisonSounds)
             {
                 a[firstUnison] = phase[kUnisonSlot];
