@@ -487,6 +487,10 @@ RunLanes runLanesFor (CharacterFilter::VectorCode code) noexcept
 {
     return versionFor<RunLanes> (code, runLanesAvx512, runLanesAvx2, runLanesBaseline);
 }
+
+RunLanes runLanes = runLanesFor (widestVectorCode());
+[[maybe_unused]] const bool followsVectorCode = followVectorCode ([] (VectorCode code) noexcept
+                                                                  { runLanes = runLanesFor (code); });
 } // namespace
 
 void CharacterFilter::clear() noexcept
@@ -528,7 +532,7 @@ void CharacterFilter::processLanes (CharacterFilter* const* filters, const Lane*
 {
     for (int lane = 0; lane < count; ++lane)
         filters[lane]->enterModel (lanes[lane].input, type);
-    runLanesFor (vectorCodeInUse()) (filters, lanes, count, type, outputs);
+    runLanes (filters, lanes, count, type, outputs);
 }
 
 void CharacterFilter::processLanesWith (VectorCode code, CharacterFilter* const* filters, const Lane* lanes,

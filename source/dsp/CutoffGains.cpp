@@ -74,11 +74,15 @@ Compute computeFor (VectorCode code) noexcept
 {
     return versionFor<Compute> (code, computeAvx512, computeAvx2, computeBaseline);
 }
+
+Compute computeChosen = computeFor (widestVectorCode());
+[[maybe_unused]] const bool followsVectorCode = followVectorCode ([] (VectorCode code) noexcept
+                                                                  { computeChosen = computeFor (code); });
 } // namespace
 
 void compute (const double* angles, int count, double* chamberlin, double* tpt, double* butterworthScale) noexcept
 {
-    computeFor (vectorCodeInUse()) (angles, count, chamberlin, tpt, butterworthScale);
+    computeChosen (angles, count, chamberlin, tpt, butterworthScale);
 }
 
 void computeWith (VectorCode code, const double* angles, int count, double* chamberlin, double* tpt,

@@ -97,16 +97,20 @@ Codes codesFor (VectorCode code) noexcept
     return { versionFor<Apply> (code, sinesAvx512, sinesAvx2, sinesBaseline),
              versionFor<Apply> (code, exp2Avx512, exp2Avx2, exp2Baseline) };
 }
+
+Codes chosen = codesFor (widestVectorCode());
+[[maybe_unused]] const bool followsVectorCode = followVectorCode ([] (VectorCode code) noexcept
+                                                                  { chosen = codesFor (code); });
 } // namespace
 
 void sinOfAngles (const double* angles, int count, double* sines) noexcept
 {
-    codesFor (vectorCodeInUse()).sines (angles, count, sines);
+    chosen.sines (angles, count, sines);
 }
 
 void exp2 (const double* exponents, int count, double* powers) noexcept
 {
-    codesFor (vectorCodeInUse()).exp2 (exponents, count, powers);
+    chosen.exp2 (exponents, count, powers);
 }
 
 void sinOfAnglesWith (VectorCode code, const double* angles, int count, double* sines) noexcept

@@ -339,78 +339,98 @@ void factorsBaseline (const double* sines, double amount, double scale, double* 
 {
     factorsAll<Lanes2> (sines, amount, scale, factors);
 }
+
+// The versions of one set; below AVX-512 only the drift's rows differ, and below AVX2 all.
+struct Codes
+{
+    decltype (&drawBaseline) draw;
+    decltype (&jitterBaseline) jitter;
+    decltype (&stepBaseline) step;
+    decltype (&stepOverBaseline) stepOver;
+    decltype (&fillBaseline) fill;
+    decltype (&factorsBaseline) factors;
+};
+
+Codes codesFor (VectorCode code) noexcept
+{
+    if (code == VectorCode::baseline)
+        return { drawBaseline, jitterBaseline, stepBaseline, stepOverBaseline, fillBaseline, factorsBaseline };
+    return { drawAvx2, jitterAvx2, stepAvx2, stepOverAvx2, code == VectorCode::avx512 ? fillAvx512 : fillAvx2,
+             factorsAvx2 };
+}
+
+Codes chosen = codesFor (widestVectorCode());
+[[maybe_unused]] const bool followsVectorCode = followVectorCode ([] (VectorCode code) noexcept
+                                                                  { chosen = codesFor (code); });
 } // namespace
 
 void nextFloats (VoiceRandom& random, float* out, int count) noexcept
 {
-    nextFloatsWith (vectorCodeInUse(), random, out, count);
-}
-
-void nextFloatsWith (VectorCode code, VoiceRandom& random, float* out, int count) noexcept
-{
-    (code != VectorCode::baseline ? drawAvx2 : drawBaseline) (random, out, count);
+    chosen.draw (random, out, count);
 }
 
 void jitterFatRatios (const float* draws, int stride, float jitter, float cents, const double* fatRatios,
                       double* ratios) noexcept
 {
-    jitterFatRatiosWith (vectorCodeInUse(), draws, stride, jitter, cents, fatRatios, ratios);
+    chosen.jitter (draws, stride, jitter, cents, fatRatios, ratios);
 }
 
 void stepOscillators (double* phases, const double* ratios, const double* mainSteps, const double* copySteps,
                       int numOscillators, unsigned fatStandsStill) noexcept
 {
-    stepOscillatorsWith (vectorCodeInUse(), phases, ratios, mainSteps, copySteps, numOscillators, fatStandsStill);
+    chosen.step (phases, ratios, mainSteps, copySteps, numOscillators, fatStandsStill);
 }
 
 void stepOscillatorsOver (int numSamples, double* history, double* phases, const double* ratios,
                           const double* mainSteps, const double* copySteps, int numOscillators,
                           unsigned fatStandsStill, unsigned leftAlone) noexcept
 {
-    stepOscillatorsOverWith (vectorCodeInUse(), numSamples, history, phases, ratios, mainSteps, copySteps,
-                             numOscillators, fatStandsStill, leftAlone);
+    chosen.stepOver (numSamples, history, phases, ratios, mainSteps, copySteps, numOscillators, fatStandsStill,
+                     leftAlone);
 }
 
 void fillDriftAhead (DriftLanes& drift, double step, double amount, double scale) noexcept
 {
-    fillDriftAheadWith (vectorCodeInUse(), drift, step, amount, scale);
+    chosen.fill (drift, step, amount, scale);
 }
 
 void driftFactorsOf (const double* sines, double amount, double scale, double* factors) noexcept
 {
-    driftFactorsOfWith (vectorCodeInUse(), sines, amount, scale, factors);
+    chosen.factors (sines, amount, scale, factors);
+}
+
+void nextFloatsWith (VectorCode code, VoiceRandom& random, float* out, int count) noexcept
+{
+    codesFor (code).draw (random, out, count);
 }
 
 void jitterFatRatiosWith (VectorCode code, const float* draws, int stride, float jitter, float cents,
                           const double* fatRatios, double* ratios) noexcept
 {
-    (code != VectorCode::baseline ? jitterAvx2 : jitterBaseline) (draws, stride, jitter, cents, fatRatios, ratios);
+    codesFor (code).jitter (draws, stride, jitter, cents, fatRatios, ratios);
 }
 
 void stepOscillatorsWith (VectorCode code, double* phases, const double* ratios, const double* mainSteps,
                           const double* copySteps, int numOscillators, unsigned fatStandsStill) noexcept
 {
-    (code != VectorCode::baseline ? stepAvx2 : stepBaseline) (phases, ratios, mainSteps, copySteps, numOscillators,
-                                                              fatStandsStill);
+    codesFor (code).step (phases, ratios, mainSteps, copySteps, numOscillators, fatStandsStill);
 }
 
 void stepOscillatorsOverWith (VectorCode code, int numSamples, double* history, double* phases, const double* ratios,
                               const double* mainSteps, const double* copySteps, int numOscillators,
                               unsigned fatStandsStill, unsigned leftAlone) noexcept
 {
-    (code != VectorCode::baseline ? stepOverAvx2 : stepOverBaseline) (numSamples, history, phases, ratios, mainSteps,
-                                                                      copySteps, numOscillators, fatStandsStill,
-                                                                      leftAlone);
+    codesFor (code).stepOver (numSamples, history, phases, ratios, mainSteps, copySteps, numOscillators,
+                              fatStandsStill, leftAlone);
 }
 
 void fillDriftAheadWith (VectorCode code, DriftLanes& drift, double step, double amount, double scale) noexcept
 {
-    const auto fill = code == VectorCode::avx512 ? fillAvx512 : code == VectorCode::avx2 ? fillAvx2 : fillBaseline;
-    fill (drift, step, amount, scale);
+    codesFor (code).fill (drift, step, amount, scale);
 }
 
 void driftFactorsOfWith (VectorCode code, const double* sines, double amount, double scale, double* factors) noexcept
 {
-    (code != VectorCode::baseline ? factorsAvx2 : factorsBaseline) (sines, amount, scale, factors);
+    codesFor (code).factors (sines, amount, scale, factors);
 }
 } // namespace phasestepping

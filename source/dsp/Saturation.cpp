@@ -170,11 +170,15 @@ TanhMany tanhFor (Saturation::VectorCode code) noexcept
 {
     return versionFor<TanhMany> (code, tanhAvx512, tanhAvx2, tanhBaseline);
 }
+
+TanhMany tanhChosen = tanhFor (widestVectorCode());
+[[maybe_unused]] const bool followsVectorCode = followVectorCode ([] (VectorCode code) noexcept
+                                                                  { tanhChosen = tanhFor (code); });
 } // namespace
 
 void Saturation::processStages (const Stage* stages, int count) noexcept
 {
-    processStagesThrough (tanhFor (vectorCodeInUse()), stages, count);
+    processStagesThrough (tanhChosen, stages, count);
 }
 
 void Saturation::processStagesWith (VectorCode code, const Stage* stages, int count) noexcept
