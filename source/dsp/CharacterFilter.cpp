@@ -161,19 +161,25 @@ template <typename V>
     }
 }
 
+// The loops over a vector's lanes and parts are unrolled: their counts are known, and each lane's
+// row then goes straight from memory into the transpose.
 template <typename V>
 [[gnu::always_inline]] inline VectorState<V> loadState (CharacterFilter* const* filters, int first, int count) noexcept
 {
     constexpr int kWidth = fastmath::laneCount<V>;
+    constexpr std::size_t kSlots = kWidth;
+    const double* states[kSlots];
+#pragma GCC unroll 8
+    for (int lane = 0; lane < kWidth; ++lane)
+        states[lane] = first + lane < count ? filters[first + lane]->stages : kRestingState;
     V fields[kStateDoubles];
+#pragma GCC unroll 2
     for (int part = 0; part < kStateDoubles; part += kWidth)
     {
         V* rows = fields + part;
+#pragma GCC unroll 8
         for (int lane = 0; lane < kWidth; ++lane)
-        {
-            const double* state = first + lane < count ? filters[first + lane]->stages : kRestingState;
-            std::memcpy (&rows[lane], state + part, sizeof (V));
-        }
+            std::memcpy (&rows[lane], states[lane] + part, sizeof (V));
         transpose (rows);
     }
     return { { fields[0], fields[1], fields[2], fields[3] }, fields[4], fields[5], fields[6], fields[7] };
@@ -186,12 +192,23 @@ template <typename V>
     constexpr int kWidth = fastmath::laneCount<V>;
     V fields[kStateDoubles] { s.stages[0], s.stages[1], s.stages[2], s.stages[3],
                               s.previousInput, s.lastStage, s.earlierStage, s.earliestStage };
+    const bool full = first + kWidth <= count;
+#pragma GCC unroll 2
     for (int part = 0; part < kStateDoubles; part += kWidth)
     {
         V* rows = fields + part;
         transpose (rows);
-        for (int lane = 0; lane < kWidth && first + lane < count; ++lane)
-            std::memcpy (filters[first + lane]->stages + part, &rows[lane], sizeof (V));
+        if (full)
+        {
+#pragma GCC unroll 8
+            for (int lane = 0; lane < kWidth; ++lane)
+                std::memcpy (filters[first + lane]->stages + part, &rows[lane], sizeof (V));
+        }
+        else
+        {
+            for (int lane = 0; first + lane < count; ++lane)
+                std::memcpy (filters[first + lane]->stages + part, &rows[lane], sizeof (V));
+        }
     }
 }
 
