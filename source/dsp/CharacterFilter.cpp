@@ -383,7 +383,7 @@ template <std::size_t NumVectors, typename V>
 
     // The settings lane by lane, in rows that load as vectors. Lanes without a filter run on a
     // resting one with no gain, and are not written back.
-    alignas (V) double inputs[kLanes], inputGains[kLanes], inputGainRoots[kLanes], loopGains[kLanes],
+    alignas (V) double inputs[kLanes], inputGains[kLanes], loopGains[kLanes],
         coefficients[kLanes];
     bool anyStale = false;
     for (std::size_t lane = 0; lane < kLanes; ++lane)
@@ -394,7 +394,6 @@ template <std::size_t NumVectors, typename V>
             const CharacterFilter& filter = *filters[lane];
             inputs[lane] = l.input;
             inputGains[lane] = 1.0 + kDriveGain * l.drive;
-            inputGainRoots[lane] = std::sqrt (inputGains[lane]);
             loopGains[lane] = (1.0 + kFeedbackBoost * l.feedback) * std::clamp (l.resonance, 0.0, 1.5) * feedbackScale;
             coefficients[lane] = filter.stageCoefficient;
             anyStale |= (l.cutoff != filter.coefficientCutoff) | (l.sampleRate != filter.coefficientSampleRate);
@@ -403,7 +402,6 @@ template <std::size_t NumVectors, typename V>
         {
             inputs[lane] = 0.0;
             inputGains[lane] = 1.0;
-            inputGainRoots[lane] = 1.0;
             loopGains[lane] = 0.0;
             coefficients[lane] = 0.0;
         }
@@ -414,7 +412,7 @@ template <std::size_t NumVectors, typename V>
 
     VectorState<V> state[NumVectors];
     fastmath::BitsOf<V> active[NumVectors];
-    V input[NumVectors], inputGain[NumVectors], inputGainRoot[NumVectors], loopGain[NumVectors], g[NumVectors];
+    V input[NumVectors], inputGain[NumVectors], loopGain[NumVectors], g[NumVectors];
     for (std::size_t v = 0; v < NumVectors; ++v)
     {
         const int first = (int) v * kWidth;
@@ -423,7 +421,6 @@ template <std::size_t NumVectors, typename V>
             active[v][lane] = first + lane < count ? -1 : 0;
         std::memcpy (&input[v], inputs + first, sizeof (V));
         std::memcpy (&inputGain[v], inputGains + first, sizeof (V));
-        std::memcpy (&inputGainRoot[v], inputGainRoots + first, sizeof (V));
         std::memcpy (&loopGain[v], loopGains + first, sizeof (V));
         std::memcpy (&g[v], coefficients + first, sizeof (V));
     }
@@ -452,7 +449,7 @@ template <std::size_t NumVectors, typename V>
         state[v].previousInput = input[v];
         storeState (state[v], filters, first, count);
         // Resonance thins the pass band and drive raises the stage level; both are given back here.
-        const V output = sum[v] * (1.0 + 0.5 * loopGain[v]) / inputGainRoot[v];
+        const V output = sum[v] * (1.0 + 0.5 * loopGain[v]) / fastmath::sqrt (inputGain[v]);
         for (int lane = 0; lane < kWidth && first + lane < count; ++lane)
             outputs[first + lane] = output[lane];
     }
