@@ -903,6 +903,8 @@ double SynthVoice::generateOscillator()
     const unsigned ahead = inRun ? runAhead : 0u;
     const int n = runNext;
     runNext += inRun ? 1 : 0;
+    if (inRun && runReadCount == 0)
+        return runSums[n];
 
     double sum = 0.0;
     for (int k = 0; k < kNumOscillators; ++k)
@@ -1047,6 +1049,16 @@ bool SynthVoice::readsHold (int k)
 
         for (int n = 0; n < length; ++n)
             runShares[k][n] = mix * mixCopies (values + n * count, gains, firstUnison);
+    }
+    if (runReadCount == 0)
+    {
+        // Summed in generateOscillator's order, from the same 0.
+        for (int n = 0; n < length; ++n)
+            runSums[n] = 0.0;
+        for (int k = 0; k < kNumOscillators; ++k)
+            if (current.mix[k] > 0.0f)
+                for (int n = 0; n < length; ++n)
+                    runSums[n] += runShares[k][n];
     }
     runNext = 0;
     runLength = length;
