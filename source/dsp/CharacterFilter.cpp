@@ -349,11 +349,13 @@ template <typename V>
                                                        double* coefficients) noexcept
 {
     // Lanes without a filter take a cutoff of 0 at any rate, which the tan takes without fault.
-    V cutoff = splat<V> (0.0), rate = splat<V> (1.0);
-    for (int lane = 0; lane < fastmath::laneCount<V> && first + lane < count; ++lane)
+    V cutoff, rate;
+#pragma GCC unroll 8
+    for (int lane = 0; lane < fastmath::laneCount<V>; ++lane)
     {
-        cutoff[lane] = lanes[first + lane].cutoff;
-        rate[lane] = lanes[first + lane].sampleRate;
+        const bool filtered = first + lane < count;
+        cutoff[lane] = filtered ? lanes[first + lane].cutoff : 0.0;
+        rate[lane] = filtered ? lanes[first + lane].sampleRate : 1.0;
     }
     const V ceiling = kMaximumCutoffRatio * rate;
     const V g2 = fastmath::tanOfSmall (kPi * (ceiling < cutoff ? ceiling : cutoff) / (2.0 * rate));

@@ -66,7 +66,8 @@ template <typename V>
     static_assert (kSlotsPerOscillator % lanes == 0 && kFatSlot % lanes == 0);
     const V twoPi = V {} + kTwoPi; // every lane
     const V minusZero = -V {};     // -0 in every lane
-    fastmath::BitsOf<V> outside {}; // lanes of any stepped phase still outside [0, 2 pi)
+    // The least and greatest phase stepped to; a NaN compares false and is never outside.
+    V least = V {}, greatest = V {};
 
     for (int k = 0; k < numOscillators; ++k)
     {
@@ -88,14 +89,15 @@ template <typename V>
             const V base = j == kMainSlot - kMainSlot % lanes ? mainBase : copyBase;
             const V stepped = before + base * share;
             const V wrapped = stepped - (stepped >= twoPi ? twoPi : minusZero);
-            outside |= (wrapped < 0.0) | (wrapped >= twoPi);
+            least = wrapped < least ? wrapped : least;
+            greatest = wrapped > greatest ? wrapped : greatest;
             std::memcpy (phase, &wrapped, sizeof (V));
         }
     }
 
     bool anyOutside = false;
     for (int lane = 0; lane < lanes; ++lane)
-        anyOutside |= outside[lane] != 0;
+        anyOutside |= (least[lane] < 0.0) | (greatest[lane] >= kTwoPi);
     if (! anyOutside)
         return;
     for (int j = 0; j < numOscillators * kSlotsPerOscillator; ++j)
