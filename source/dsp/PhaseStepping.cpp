@@ -66,8 +66,7 @@ template <typename V>
     static_assert (kSlotsPerOscillator % lanes == 0 && kFatSlot % lanes == 0);
     const V twoPi = V {} + kTwoPi; // every lane
     const V minusZero = -V {};     // -0 in every lane
-    // The least and greatest phase stepped to; a NaN compares false and is never outside.
-    V least = V {}, greatest = V {};
+    fastmath::BitsOf<V> outside {}; // lanes of any stepped phase still outside [0, 2 pi)
 
     for (int k = 0; k < numOscillators; ++k)
     {
@@ -89,15 +88,14 @@ template <typename V>
             const V base = j == kMainSlot - kMainSlot % lanes ? mainBase : copyBase;
             const V stepped = before + base * share;
             const V wrapped = stepped - (stepped >= twoPi ? twoPi : minusZero);
-            least = wrapped < least ? wrapped : least;
-            greatest = wrapped > greatest ? wrapped : greatest;
+            outside |= (wrapped < 0.0) | (wrapped >= twoPi);
             std::memcpy (phase, &wrapped, sizeof (V));
         }
     }
 
     bool anyOutside = false;
     for (int lane = 0; lane < lanes; ++lane)
-        anyOutside |= (least[lane] < 0.0) | (greatest[lane] >= kTwoPi);
+        anyOutside |= outside[lane] != 0;
     if (! anyOutside)
         return;
     for (int j = 0; j < numOscillators * kSlotsPerOscillator; ++j)
