@@ -247,14 +247,14 @@ void ModulationMatrix::writeDisplay (SharedDisplayRecord& record) const noexcept
 {
     for (int k = 0; k < kNumLfos; ++k)
     {
-        record.lfoCycles[k] = lfos[k].displayCycles;
-        record.lfoPhase[k] = lfos[k].displayPhase;
-        record.lfoGain[k] = lfos[k].gain;
+        record.lfoCycles[k].store (lfos[k].displayCycles, std::memory_order_relaxed);
+        record.lfoPhase[k].store (lfos[k].displayPhase, std::memory_order_relaxed);
+        record.lfoGain[k].store (lfos[k].gain, std::memory_order_relaxed);
     }
     for (int k = 0; k < kNumEnvelopes; ++k)
     {
-        record.envValue[k] = envelopes[k].lastValue;
-        record.envReleaseLevel[k] = envelopes[k].releaseLevel;
-        record.envStage[k] = envelopes[k].displayStage;
+        record.envValue[k].store (envelopes[k].lastValue, std::memory_order_relaxed);
+        record.envReleaseLevel[k].store (envelopes[k].releaseLevel, std::memory_order_relaxed);
+        record.envStage[k].store (envelopes[k].displayStage, std::memory_order_relaxed);
     }
 }

@@ -283,7 +283,7 @@ void SynthVoice::releaseDisplayRecord()
 
     auto* expected = this;
     if (displayRecord->owner.compare_exchange_strong (expected, nullptr))
-        displayRecord->fundamental = 0.0f;
+        displayRecord->fundamental.store (0.0f, std::memory_order_relaxed);
 }
 
 //==============================================================================
@@ -489,7 +489,7 @@ bool SynthVoice::beginBlock()
         displayRecord->owner.compare_exchange_strong (expected, this);
         if (displayRecord->owner.load() == this)
         {
-            displayRecord->fundamental = (float) displayFundamental;
+            displayRecord->fundamental.store ((float) displayFundamental, std::memory_order_relaxed);
             ownsDisplay = true;
         }
     }
@@ -587,9 +587,11 @@ float SynthVoice::finishSample (double signal)
 
     if (ownsDisplay)
     {
-        displayRecord->scope[displayRecord->writeIndex & (SharedDisplayRecord::scopeSize - 1)] = out;
+        auto& record = *displayRecord;
+        const int written = record.writeIndex.load (std::memory_order_relaxed);
+        record.scope[written & (SharedDisplayRecord::scopeSize - 1)].store (out, std::memory_order_relaxed);
         // Kept non-negative; the wrap lands on a multiple of the scope size.
-        displayRecord->writeIndex = (displayRecord->writeIndex + 1) & 0x7fffffff;
+        record.writeIndex.store ((written + 1) & 0x7fffffff, std::memory_order_relaxed);
     }
 
     // A run has stepped the phases of what it worked out ahead already.

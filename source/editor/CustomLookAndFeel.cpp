@@ -305,7 +305,10 @@ void CustomLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
     {
         g.setColour (box != nullptr ? kMetalAmberColour : kMetalCaptionColour);
         g.setFont (label.getFont());
-        g.drawText (label.getText(), bounds, label.getJustificationType(), false);
+        if (box != nullptr)
+            g.drawText (label.getText(), bounds, label.getJustificationType(), false);
+        else // a caption a little wider than its dial ("Phase Rnd") is narrowed, never cut short
+            g.drawFittedText (label.getText(), bounds, label.getJustificationType(), 1, 0.65f);
         return;
     }
 

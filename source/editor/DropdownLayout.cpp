@@ -1,6 +1,7 @@
 #include "editor/DropdownLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace DropdownLayout
 {
@@ -12,6 +13,13 @@ constexpr int kButtonHeight = 22; // the section buttons' row ...
 constexpr int kButtonGap = 6;     // ... and the gap between them and below them
 constexpr int kPlainChrome = 2 * kMargin;
 constexpr int kSectionChrome = kPlainChrome + kButtonHeight + kButtonGap;
+
+constexpr int kCanvasMargin = 8;     // between an anchor and the canvas's left and right edges
+constexpr int kTargetWidth = 220;
+constexpr int kMenuTextRoom = 48;    // a menu item's margins and the list's scroll bar
+constexpr int kMenuMinimumWidth = 120;
+// A menu only keeps clear of the right edge while the canvas leaves it a sensible room there.
+constexpr int kMenuMinimumSpare = 17;
 } // namespace
 
 Placement place (int rowCount, bool withSections, juce::Rectangle<int> anchor, int topLimit, int bottomLimit)
@@ -54,6 +62,20 @@ Placement place (int rowCount, bool withSections, juce::Rectangle<int> anchor, i
     }
     placement.list = { innerX, y + chrome - kMargin, innerWidth, height - chrome };
     return placement;
+}
+
+juce::Rectangle<int> targetAnchor (juce::Rectangle<int> box, int canvasWidth)
+{
+    const int x = box.getX() < kCanvasMargin ? kCanvasMargin : std::min (box.getX(), canvasWidth - kTargetWidth - kCanvasMargin);
+    return { x, box.getY(), kTargetWidth, box.getHeight() };
+}
+
+juce::Rectangle<int> menuAnchor (juce::Rectangle<int> box, int canvasWidth, float widestItemWidth)
+{
+    const int width = std::max ({ (int) std::ceil (widestItemWidth) + kMenuTextRoom, box.getWidth(), kMenuMinimumWidth });
+    const int maxX = canvasWidth - width >= kMenuMinimumSpare ? canvasWidth - width - kCanvasMargin : kCanvasMargin;
+    const int x = box.getX() < kCanvasMargin ? kCanvasMargin : std::min (box.getX(), maxX);
+    return { x, box.getY(), width, box.getHeight() };
 }
 
 int centredScrollTop (int selectedRow, int rowCount, int visibleHeight)

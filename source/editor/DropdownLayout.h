@@ -22,6 +22,14 @@ struct Placement
 // the range is too small it takes the roomier side and its list scrolls.
 Placement place (int rowCount, bool withSections, juce::Rectangle<int> anchor, int topLimit, int bottomLimit);
 
+// Where the modulation-target picker opens from: the box's place, 220 wide, kept 8 pixels inside the
+// canvas's edges. box is in canvas coordinates.
+juce::Rectangle<int> targetAnchor (juce::Rectangle<int> box, int canvasWidth);
+
+// Where a menu panel opens from: the box's place, as wide as its widest item with room for the
+// margins and the scroll bar (never narrower than the box or 120), kept 8 pixels inside the canvas.
+juce::Rectangle<int> menuAnchor (juce::Rectangle<int> box, int canvasWidth, float widestItemWidth);
+
 // The list's scroll offset that puts the selected row in the middle of a viewport of the given
 // height, without scrolling past either end of the list.
 int centredScrollTop (int selectedRow, int rowCount, int visibleHeight);

@@ -60,6 +60,12 @@ void SavePresetDialog::show (const juce::String& name, bool editing)
     nameEditor.setColour (juce::TextEditor::backgroundColourId, theme.controlFill);
     nameEditor.setColour (juce::TextEditor::textColourId, theme.text);
     nameEditor.setColour (juce::TextEditor::outlineColourId, theme.outline);
+    nameEditor.setColour (juce::TextEditor::focusedOutlineColourId, theme.accent);
+    // The name opens selected: the selection is a tint of the accent under the theme's own text
+    // colour, so it reads in the light theme as well as in the dark ones.
+    nameEditor.setColour (juce::TextEditor::highlightColourId, theme.accent.withAlpha (0.35f));
+    nameEditor.setColour (juce::TextEditor::highlightedTextColourId, theme.text);
+    nameEditor.setColour (juce::CaretComponent::caretColourId, theme.text);
     nameEditor.setText (name, false);
     // Text kept from an earlier opening keeps the colour it was typed in unless told otherwise.
     nameEditor.applyColourToAllText (theme.text);

@@ -2,6 +2,7 @@
 
 #include "dsp/SynthSound.h"
 #include "dsp/SynthVoice.h"
+#include "editor/PluginEditor.h"
 #include "processor/EffectsChain.h"
 #include "processor/PresetManager.h"
 #include "processor/StoredValues.h"
@@ -82,7 +83,7 @@ SynthAudioProcessor::~SynthAudioProcessor() = default;
 
 juce::AudioProcessorEditor* SynthAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new SynthAudioProcessorEditor (*this);
 }
 
 bool SynthAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -111,8 +112,8 @@ void SynthAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 
     synth.setCurrentPlaybackSampleRate (sampleRate);
 
-    sharedDisplayRecord.sampleRate = sampleRate;
-    sharedLfoClock = {};
+    sharedDisplayRecord.sampleRate.store (sampleRate, std::memory_order_relaxed);
+    sharedLfoClock.reset();
 
     delayLine.setMaximumDelayInSamples (EffectsProcessor::delayLineSamples (sampleRate));
     delayLine.prepare ({ sampleRate, (juce::uint32) juce::jmax (1, samplesPerBlock), 2 });
@@ -275,7 +276,7 @@ void SynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     for (int k = 0; k < 4; ++k)
     {
         sharedLfoClock.phase[k] += sharedLfoClock.increment[k] * numSamples;
-        sharedLfoClock.displayPhase[k] = sharedLfoClock.phase[k];
+        sharedLfoClock.displayPhase[k].store (sharedLfoClock.phase[k], std::memory_order_relaxed);
     }
 
     applyEffects (buffer);
@@ -342,7 +343,7 @@ void SynthAudioProcessor::updateTempo()
                 if (std::isfinite (*bpm) && *bpm > 0.0)
                     currentTempo = *bpm;
     }
-    sharedDisplayRecord.bpm = currentTempo;
+    sharedDisplayRecord.bpm.store (currentTempo, std::memory_order_relaxed);
 }
 
 float SynthAudioProcessor::legalValue (EP slot) const noexcept

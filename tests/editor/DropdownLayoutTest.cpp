@@ -90,3 +90,47 @@ TEST (DropdownLayoutTest, SelectedRowIsScrolledIntoTheMiddleWithoutPassingEither
         EXPECT_EQ (DropdownLayout::centredScrollTop (c.row, c.rows, c.visibleHeight), c.top)
             << "row " << c.row << " of " << c.rows << " in " << c.visibleHeight;
 }
+
+TEST (DropdownLayoutTest, TargetPickerOpensAtTheBoxTwoHundredTwentyWideInsideTheCanvas)
+{
+    struct AnchorCase
+    {
+        const char* name;
+        Rect box;
+        int canvasWidth;
+        Rect anchor;
+    };
+    const AnchorCase cases[] = {
+        { "at the box", { 100, 200, 150, 24 }, 897, { 100, 200, 220, 24 } },
+        { "near the left edge", { 3, 200, 150, 24 }, 897, { 8, 200, 220, 24 } },
+        { "at the left margin", { 8, 200, 150, 24 }, 897, { 8, 200, 220, 24 } },
+        { "near the right edge", { 800, 200, 90, 24 }, 897, { 669, 200, 220, 24 } },
+        { "exactly at the right limit", { 669, 50, 90, 20 }, 897, { 669, 50, 220, 20 } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (DropdownLayout::targetAnchor (c.box, c.canvasWidth), c.anchor) << c.name;
+}
+
+TEST (DropdownLayoutTest, MenuIsAsWideAsItsWidestItemAndStaysInsideTheCanvas)
+{
+    struct AnchorCase
+    {
+        const char* name;
+        Rect box;
+        int canvasWidth;
+        float widest;
+        Rect anchor;
+    };
+    const AnchorCase cases[] = {
+        { "the widest item rules", { 100, 200, 90, 24 }, 897, 150.2f, { 100, 200, 199, 24 } },
+        { "never narrower than the box", { 100, 200, 180, 24 }, 897, 50.0f, { 100, 200, 180, 24 } },
+        { "never narrower than 120", { 100, 200, 60, 24 }, 897, 20.0f, { 100, 200, 120, 24 } },
+        { "near the left edge", { 2, 200, 60, 24 }, 897, 20.0f, { 8, 200, 120, 24 } },
+        { "pushed in from the right edge", { 850, 200, 60, 24 }, 897, 20.0f, { 769, 200, 120, 24 } },
+        // A menu nearly as wide as the canvas starts at the left margin.
+        { "wider than the canvas allows", { 300, 200, 60, 24 }, 897, 840.0f, { 8, 200, 888, 24 } },
+        { "just leaves room on the right", { 300, 200, 60, 24 }, 897, 832.0f, { 9, 200, 880, 24 } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (DropdownLayout::menuAnchor (c.box, c.canvasWidth, c.widest), c.anchor) << c.name;
+}

@@ -316,4 +316,23 @@ TEST_F (HostedPlugin, ValueThatIsNotANumberFromTheHostRendersFiniteAndKeepsTheDe
     }
     plugin->releaseResources();
 }
+
+// The editor as a host opens it, through the plug-in's view.
+TEST_F (HostedPlugin, OpensClosesAndReopensItsEditorAtTheDesignSize)
+{
+    ASSERT_NE (instance, nullptr);
+    ASSERT_TRUE (instance->hasEditor());
+
+    for (int opening = 0; opening < 2; ++opening)
+    {
+        SCOPED_TRACE (opening);
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->getWidth(), 897);
+        EXPECT_EQ (editor->getHeight(), 520);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        editor.reset();
+        EXPECT_EQ (instance->getActiveEditor(), nullptr);
+    }
+}
 } // namespace

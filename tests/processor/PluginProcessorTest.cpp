@@ -356,6 +356,7 @@ TEST_F (ProcessorBlock, AudioThreadNeverAllocatesAfterPrepare)
     juce::AudioBuffer<float> buffer (2, kBlockSize);
     juce::MidiBuffer midi;
     midi.ensureSize (4096);
+    processor->spectrumTap.enabled = true; // as while the FX or EQ view shows the spectrum
 
     // Warm the processor up once so lazily built framework state is not counted.
     processor->processBlock (buffer, midi);

@@ -1,0 +1,112 @@
+// The preset bar: the selector, the step buttons and the save dialog's handler.
+#include "editor/PluginEditor.h"
+
+#include "editor/PresetStep.h"
+#include "processor/PresetManager.h"
+
+void SynthAudioProcessorEditor::rebuildPresetSelector()
+{
+    const auto& presets = synthProcessor.getPresetManager();
+    const auto& names = presets.getNames();
+
+    presetSelector.clear (juce::dontSendNotification);
+    for (int i = 0; i < names.size(); ++i)
+        presetSelector.addItem (names[i], i + 1);
+    // Id 0 leaves the selector empty when no preset is current.
+    presetSelector.setSelectedId (presets.getCurrentIndex() + 1, juce::dontSendNotification);
+    updateSaveButton();
+}
+
+void SynthAudioProcessorEditor::updateSaveButton()
+{
+    // A user preset is edited in place; a system preset can only be saved as a new one.
+    const auto& presets = synthProcessor.getPresetManager();
+    saveButton.setButtonText (presets.getCurrentIndex() >= presets.getSystemCount() ? "Edit" : "Save");
+}
+
+void SynthAudioProcessorEditor::presetSelectorChanged()
+{
+    const int id = presetSelector.getSelectedId();
+    if (id <= 0)
+        return;
+
+    auto& presets = synthProcessor.getPresetManager();
+    presets.loadPreset (id - 1);
+    presets.currentIsUser = id - 1 >= presets.getSystemCount();
+    updateSaveButton();
+    showMessage ("Loaded preset: " + presetSelector.getText(), "action.preset");
+}
+
+void SynthAudioProcessorEditor::choosePreset (int index)
+{
+    // A choice of the preset already shown still loads it, undoing the edits made since.
+    presetSelector.setSelectedId (index + 1, juce::dontSendNotification);
+    presetSelectorChanged();
+}
+
+void SynthAudioProcessorEditor::stepPreset (int delta)
+{
+    const auto& presets = synthProcessor.getPresetManager();
+    const int current = presets.getCurrentIndex();
+    const int target = PresetStep::target (current, presets.getNames().size(), delta);
+    if (target < 0)
+        return;
+
+    // A restored state changes the current preset behind the selector's back; the step starts from
+    // the current one, so the selector must show it before the step's own change is compared.
+    presetSelector.setSelectedId (current + 1, juce::dontSendNotification);
+    presetSelector.setSelectedId (target + 1, juce::sendNotificationAsync);
+}
+
+void SynthAudioProcessorEditor::saveButtonClicked()
+{
+    // Another instance may have changed the user presets since this one last looked.
+    auto& presets = synthProcessor.getPresetManager();
+    presets.reloadUserPresets();
+    rebuildPresetSelector();
+
+    const int index = presets.getCurrentIndex();
+    const bool editing = index >= presets.getSystemCount();
+    // Overwrite and Delete act on this id whatever happens to the list before they are pressed.
+    editingPresetId = editing ? presets.getIds()[index] : juce::String();
+
+    saveDialog.show (editing ? presets.getNames()[index] : juce::String(), editing);
+    showMessage (editing ? "Edit user preset" : "Save a user preset", "action.presetSave");
+}
+
+bool SynthAudioProcessorEditor::saveDialogConfirmed (int action, const juce::String& name)
+{
+    auto& presets = synthProcessor.getPresetManager();
+    bool done = false;
+    juce::String report;
+
+    switch (action)
+    {
+        case SavePresetDialog::saveAsAction:
+            done = presets.saveUserPreset (name) >= 0;
+            report = "Saved preset: " + name;
+            break;
+        case SavePresetDialog::overwriteAction:
+            done = presets.overwriteUserPreset (editingPresetId, name);
+            report = "Updated preset: " + name;
+            break;
+        case SavePresetDialog::deleteAction:
+            done = presets.deleteUserPreset (editingPresetId);
+            report = "Deleted preset: " + name;
+            break;
+        default:
+            break;
+    }
+
+    if (! done)
+    {
+        showMessage ("Could not update the preset file. Please try again.", {});
+        return false;
+    }
+
+    if (action != SavePresetDialog::deleteAction)
+        presets.currentIsUser = true;
+    rebuildPresetSelector();
+    showMessage (report, {});
+    return true;
+}

@@ -1,0 +1,72 @@
+// The editor's background layers as a host window shows them: around a canvas narrower than the
+// window, the preset bar's frame, the strip, and the portrait background.
+#include "editor/EditorFixture.h"
+#include "editor/PortraitLayout.h"
+#include "support/PixelChecks.h"
+
+#include "BinaryData.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using test::EditorTest;
+
+juce::Colour faceplateCorner()
+{
+    return juce::ImageCache::getFromMemory (BinaryData::faceplate_png, BinaryData::faceplate_pngSize).getPixelAt (0, 0);
+}
+
+// 1200 x 520 shows the 897-wide canvas at scale 1 from x = 151.5.
+constexpr int kWideWindow = 1200;
+constexpr int kCanvasLeft = 152;
+
+// Flat spots: beside the canvas; inside the preset bar's frame between the buttons and the label;
+// at the far right of the message strip, past any text.
+const juce::Point<int> kBesideCanvas { 60, 260 };
+const juce::Point<int> kInPresetFrame { kCanvasLeft + 300, 28 };
+const juce::Point<int> kInStrip { kCanvasLeft + 860, 495 };
+} // namespace
+
+TEST_F (EditorTest, FlatThemePaintsTheBarsBesideTheCanvasAndFramesThePresetBarAndStrip)
+{
+    ThemeManager::getInstance().setTheme (ThemeManager::dark);
+    editor->setSize (kWideWindow, 520);
+    const auto picture = editor->createComponentSnapshot (editor->getLocalBounds());
+    const auto& theme = ThemeManager::getInstance().activeTheme;
+
+    EXPECT_TRUE (test::coloursMatch (picture.getPixelAt (kBesideCanvas.x, kBesideCanvas.y), theme.background));
+    EXPECT_TRUE (test::coloursMatch (picture.getPixelAt (kInPresetFrame.x, kInPresetFrame.y), theme.panelFill));
+    EXPECT_TRUE (test::coloursMatch (picture.getPixelAt (kInStrip.x, kInStrip.y), theme.panelFill));
+}
+
+TEST_F (EditorTest, MetalThemeContinuesTheFaceplateBesideTheCanvasAndLeavesTheStripUnpainted)
+{
+    ThemeManager::getInstance().setTheme (ThemeManager::redMetal);
+    editor->setSize (kWideWindow, 520);
+    const auto picture = editor->createComponentSnapshot (editor->getLocalBounds());
+    EXPECT_TRUE (test::coloursMatch (picture.getPixelAt (kBesideCanvas.x, kBesideCanvas.y), faceplateCorner()));
+
+    // Without the strip the same spot shows the same faceplate: the strip adds nothing there.
+    part ("messageStrip").setVisible (false);
+    const auto withoutStrip = editor->createComponentSnapshot (editor->getLocalBounds());
+    EXPECT_TRUE (test::coloursMatch (picture.getPixelAt (kInStrip.x, kInStrip.y), withoutStrip.getPixelAt (kInStrip.x, kInStrip.y), 0));
+    EXPECT_FALSE (test::coloursMatch (picture.getPixelAt (kInStrip.x, kInStrip.y),
+                                      ThemeManager::getInstance().activeTheme.panelFill, 8));
+}
+
+TEST_F (EditorTest, PortraitPaintsItsBackgroundAroundAndBehindThePage)
+{
+    Layout::setPreviewView (Layout::PreviewView::PhonePortrait);
+    for (const int theme : { ThemeManager::dark, ThemeManager::redMetal })
+    {
+        SCOPED_TRACE (theme);
+        ThemeManager::getInstance().setTheme (theme);
+        open();
+        // 897 x 520 shows the 520 x 900 canvas at 0.578, centred: bars on both sides.
+        const auto picture = editor->createComponentSnapshot (editor->getLocalBounds());
+        const auto background = PortraitLayout::background();
+        EXPECT_TRUE (test::coloursMatch (picture.getPixelAt (20, 260), background));
+        EXPECT_TRUE (test::coloursMatch (picture.getPixelAt (448, 300), background));
+    }
+}

@@ -1,0 +1,241 @@
+// The preset bar as a user meets it: stepping through the bank, and saving, editing and deleting
+// user presets through the save dialog, also when the user file changes behind the editor's back.
+#include "editor/EditorFixture.h"
+#include "support/ComponentSearch.h"
+#include "support/ProcessorFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class PresetBarTest : public test::UserBankEditorTest
+{
+protected:
+    void click (const juce::String& id)
+    {
+        part<juce::Button> (id).triggerClick();
+        dispatch (20);
+    }
+
+    // A new editor on the same processor, which shows the presets saved behind the old one's back.
+    void reopenEditor()
+    {
+        editor.reset();
+        editor = std::make_unique<SynthAudioProcessorEditor> (*processor);
+    }
+
+    SavePresetDialog& dialog() { return part<SavePresetDialog> ("saveDialog"); }
+    juce::TextEditor& nameField() { return *test::findChild<juce::TextEditor> (dialog()); }
+    juce::String dialogTitle() { return test::findChild<juce::Label> (dialog())->getText(); }
+
+    void clickInDialog (const juce::String& caption)
+    {
+        test::buttonWithText (dialog(), caption).triggerClick();
+        dispatch (20);
+    }
+
+    juce::String saveCaption() { return part<juce::TextButton> ("saveButton").getButtonText(); }
+    PanelComboBox& selector() { return part<PanelComboBox> ("presetSelector"); }
+
+    static juce::String withHelp (const juce::String& text, const char* key) { return text + " - " + HelpText::lookup (key); }
+
+    // The user file's presets as "id:name" pairs, in file order.
+    juce::StringArray presetsInFile()
+    {
+        juce::StringArray found;
+        const auto bank = juce::JSON::parse (userBankFile());
+        if (const auto* list = bank.getProperty ("presets", {}).getArray())
+            for (const auto& preset : *list)
+                found.add (preset["id"].toString() + ":" + preset["name"].toString());
+        return found;
+    }
+
+    juce::String idOf (const juce::String& name) { return presets().getIds()[presets().getNames().indexOf (name)]; }
+};
+
+const juce::String kCouldNotUpdate = "Could not update the preset file. Please try again.";
+} // namespace
+
+TEST_F (PresetBarTest, StepButtonsGoRoundTheBankAndSayWhatTheyLoaded)
+{
+    ASSERT_GE (presets().saveUserPreset ("Mine"), 0);
+    reopenEditor();
+    const int count = presets().getNames().size();
+    const int last = count - 1;
+
+    struct Case
+    {
+        int start; // -1: no current preset
+        const char* button;
+        int loaded;
+    };
+    const Case cases[] = {
+        { -1, "nextPresetButton", 0 },    { -1, "previousPresetButton", last },
+        { 0, "nextPresetButton", 1 },     { 0, "previousPresetButton", last },
+        { last, "nextPresetButton", 0 },  { last, "previousPresetButton", last - 1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.start) + " " + c.button);
+        if (c.start < 0)
+            presets().restoreCurrentId ({});
+        else
+            presets().loadPreset (c.start);
+
+        click (c.button);
+        EXPECT_EQ (presets().getCurrentIndex(), c.loaded);
+        EXPECT_EQ (selector().getSelectedId(), c.loaded + 1);
+        EXPECT_EQ (stripText(), withHelp ("Loaded preset: " + presets().getNames()[c.loaded], "action.preset"));
+        EXPECT_EQ (saveCaption(), c.loaded == last ? "Edit" : "Save");
+        EXPECT_EQ (presets().currentIsUser.load(), c.loaded == last);
+    }
+}
+
+TEST_F (PresetBarTest, AfterAStateRestoreTheNextButtonLoadsThePresetAfterTheRestoredOne)
+{
+    presets().loadPreset (4);
+    juce::MemoryBlock stateOnFour;
+    processor->getStateInformation (stateOnFour);
+
+    selector().setSelectedId (6, juce::sendNotificationSync);
+    ASSERT_EQ (presets().getCurrentIndex(), 5);
+    // The host restores its project: preset 4 is current again, the selector still shows 5.
+    processor->setStateInformation (stateOnFour.getData(), (int) stateOnFour.getSize());
+    ASSERT_EQ (presets().getCurrentIndex(), 4);
+
+    click ("nextPresetButton");
+    EXPECT_EQ (presets().getCurrentIndex(), 5);
+    EXPECT_EQ (stripText(), withHelp ("Loaded preset: " + presets().getNames()[5], "action.preset"));
+}
+
+TEST_F (PresetBarTest, ASystemSoundIsSavedAsATrimmedNewUserPresetThatBecomesCurrent)
+{
+    ASSERT_EQ (saveCaption(), "Save");
+    click ("saveButton");
+    ASSERT_TRUE (dialog().isVisible());
+    EXPECT_EQ (dialogTitle(), "Save Preset");
+    EXPECT_EQ (nameField().getText(), "");
+    EXPECT_FALSE (test::buttonWithText (dialog(), "Overwrite").isVisible());
+    EXPECT_EQ (stripText(), withHelp ("Save a user preset", "action.presetSave"));
+
+    nameField().setText ("  My Pad  ");
+    clickInDialog ("Save As");
+    EXPECT_FALSE (dialog().isVisible());
+    EXPECT_EQ (stripText(), "Saved preset: My Pad");
+    EXPECT_EQ (presetsInFile(), juce::StringArray (idOf ("My Pad") + ":My Pad"));
+    EXPECT_EQ (selector().getText(), "My Pad");
+    EXPECT_EQ (presets().getCurrentIndex(), presets().getSystemCount());
+    EXPECT_EQ (saveCaption(), "Edit");
+    EXPECT_TRUE (presets().currentIsUser.load());
+}
+
+TEST_F (PresetBarTest, AUserPresetIsOverwrittenAndRenamedThenDeletedOnTheSecondPress)
+{
+    ASSERT_GE (presets().saveUserPreset ("Mine"), 0);
+    const auto id = idOf ("Mine");
+
+    click ("saveButton");
+    EXPECT_EQ (dialogTitle(), "Edit Preset");
+    EXPECT_EQ (nameField().getText(), "Mine");
+    EXPECT_TRUE (test::buttonWithText (dialog(), "Overwrite").isVisible());
+    EXPECT_TRUE (test::buttonWithText (dialog(), "Delete").isVisible());
+    EXPECT_EQ (stripText(), withHelp ("Edit user preset", "action.presetSave"));
+
+    test::setParameter (*processor, "f1Cutoff", 1234.0f);
+    nameField().setText ("Renamed");
+    clickInDialog ("Overwrite");
+    EXPECT_FALSE (dialog().isVisible());
+    EXPECT_EQ (stripText(), "Updated preset: Renamed");
+    EXPECT_EQ (presetsInFile(), juce::StringArray (id + ":Renamed"));
+    EXPECT_EQ (selector().getText(), "Renamed");
+    const auto stored = juce::JSON::parse (userBankFile())["presets"][0]["parameters"]["f1Cutoff"];
+    EXPECT_NEAR ((double) stored, 1234.0, 0.5);
+
+    click ("saveButton");
+    clickInDialog ("Delete");
+    EXPECT_EQ (dialogTitle(), "Permanently delete this preset?");
+    EXPECT_EQ (presetsInFile().size(), 1);
+    clickInDialog ("Delete");
+    EXPECT_FALSE (dialog().isVisible());
+    EXPECT_EQ (stripText(), "Deleted preset: Renamed");
+    EXPECT_TRUE (presetsInFile().isEmpty());
+    EXPECT_EQ (selector().getSelectedId(), 0);
+    EXPECT_EQ (saveCaption(), "Save");
+}
+
+TEST_F (PresetBarTest, AnUnreadableUserFileIsNeitherReplacedNorIsTheTypedNameLost)
+{
+    ASSERT_TRUE (userBankFile().getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (userBankFile().replaceWithText ("{ \"presets\": [ this is no bank"));
+    juce::MemoryBlock before;
+    ASSERT_TRUE (userBankFile().loadFileAsData (before));
+
+    click ("saveButton");
+    nameField().setText ("Keep me");
+    clickInDialog ("Save As");
+    EXPECT_EQ (stripText(), kCouldNotUpdate);
+    EXPECT_TRUE (dialog().isVisible());
+    EXPECT_EQ (nameField().getText(), "Keep me");
+
+    juce::MemoryBlock after;
+    ASSERT_TRUE (userBankFile().loadFileAsData (after));
+    EXPECT_EQ (after, before);
+}
+
+TEST_F (PresetBarTest, OverwriteAndDeleteChangeOnlyTheEditedPresetThoughTheFileChangedBehindTheEditor)
+{
+    struct Case
+    {
+        const char* button;
+        bool restoreInBetween;
+        const char* report;
+    };
+    const Case cases[] = {
+        { "Overwrite", false, "Updated preset: B2" },
+        { "Overwrite", true, "Updated preset: B2" },
+        { "Delete", false, "Deleted preset: B" },
+        { "Delete", true, "Deleted preset: B" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.button) + (c.restoreInBetween ? " after a restore" : ""));
+        userBankFile().deleteFile();
+        presets().reloadUserPresets();
+        for (const auto* name : { "A", "B", "C" })
+            ASSERT_GE (presets().saveUserPreset (name), 0);
+        const auto a = idOf ("A"), b = idOf ("B"), cId = idOf ("C");
+        presets().loadPreset (presets().indexOfId (b));
+
+        click ("saveButton");
+        ASSERT_EQ (nameField().getText(), "B");
+
+        // Another instance drops A and adds D in front while the dialog is open.
+        auto bank = juce::JSON::parse (userBankFile());
+        auto* list = bank["presets"].getArray();
+        list->remove (0);
+        auto* d = new juce::DynamicObject();
+        d->setProperty ("id", "0000000d");
+        d->setProperty ("name", "D");
+        list->insert (0, juce::var (d));
+        ASSERT_TRUE (userBankFile().replaceWithText (juce::JSON::toString (bank)));
+        if (c.restoreInBetween)
+            presets().restoreCurrentId (cId);
+
+        if (juce::String (c.button) == "Overwrite")
+        {
+            nameField().setText ("B2");
+            clickInDialog ("Overwrite");
+            const juce::StringArray expected { juce::String ("0000000d:D"), b + ":B2", cId + ":C" };
+            EXPECT_EQ (presetsInFile(), expected);
+        }
+        else
+        {
+            clickInDialog ("Delete");
+            clickInDialog ("Delete");
+            const juce::StringArray expected { juce::String ("0000000d:D"), cId + ":C" };
+            EXPECT_EQ (presetsInFile(), expected);
+        }
+        EXPECT_EQ (stripText(), c.report);
+        EXPECT_FALSE (presetsInFile().joinIntoString (" ").contains (a));
+    }
+}

@@ -1,0 +1,70 @@
+// Editors opened and closed, each on another page, while a host automates every parameter of the
+// oscillators and filters pages and a few of the LFO and envelope pages from its own thread, each
+// closed with a page change still on its way: run under the address and thread sanitizers in CI,
+// where a control updated after it went would be reported.
+#include "PageTestSupport.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+TEST (ThreadedPages, EditorsComeAndGoWhileTheHostAutomatesTheirParameters)
+{
+    constexpr int kCycles = 50;
+    const char* const ids[] = {
+        "osc1Wave",  "osc1Coarse", "osc1Fine",     "osc1Unison", "osc1Mix",       "osc1Table",   "osc2Wave",   "osc2Coarse",
+        "osc2Fine",  "osc2Unison", "osc2Mix",      "osc2Table",  "osc3Wave",      "osc3Coarse",  "osc3Fine",   "osc3Unison",
+        "osc3Mix",   "osc3Table",  "noiseType",    "noiseAttack", "noiseDecay",   "noiseHighpass", "noiseMix", "volume",
+        "drift",     "phaseRandom", "unison",      "ampAttack",  "ampDecay",      "ampSustain",  "ampRelease", "mono",
+        "f1Cutoff",  "f1Resonance", "f1EnvMod",    "f1Feedback", "drive",         "f1Type",      "f1Saturation", "f1Attack",
+        "f1Decay",   "f1Sustain",  "f1Release",    "f2Cutoff",   "f2Resonance",   "f2EnvMod",    "f2Feedback", "f2Drive",
+        "f2Type",    "f2Saturation", "f2Attack",   "f2Decay",    "f2Sustain",     "f2Release",   "filterRouting", "filterMix",
+        // One of each kind of control on the LFO and envelope pages; a timing change lays its page out again.
+        "lfo1Sync",  "lfo2Sync",   "lfo1Rate",     "lfo2Wave",   "lfo3Target",    "lfo1Enable",  "modEnv2Depth", "modEnv4Release",
+    };
+
+    test::ScopedEditorDefaults defaults;
+    SynthAudioProcessor processor;
+    std::vector<juce::RangedAudioParameter*> parameters;
+    for (const auto* id : ids)
+        parameters.push_back (&test::parameterOf (processor, id));
+    ASSERT_EQ (parameters.size(), 64u);
+
+    std::atomic<bool> stop { false };
+    std::atomic<int> sweeps { 0 };
+    std::thread host ([&]
+    {
+        juce::Random random (26);
+        while (! stop.load())
+        {
+            for (auto* parameter : parameters)
+                parameter->setValueNotifyingHost (random.nextFloat());
+            ++sweeps;
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
+        }
+    });
+
+    for (int cycle = 0; cycle < kCycles; ++cycle)
+    {
+        if (cycle % 10 == 5)
+            ThemeManager::getInstance().setTheme (1 + cycle % 3);
+
+        SynthAudioProcessorEditor editor (processor);
+        auto& tabs = *dynamic_cast<juce::TabbedComponent*> (editor.findChildWithID ("canvas")->findChildWithID ("tabs"));
+        tabs.setCurrentTabIndex (cycle % tabs.getNumTabs());
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+
+        auto& pageMenu = test::onPages<juce::ComboBox> (tabs, "oscPage");
+        // Either the menu's own change or the page bar's message to the editor is still queued.
+        if (cycle % 2 == 0)
+            pageMenu.setSelectedId (cycle % 3 + 1, juce::sendNotificationAsync);
+        else
+            pageMenu.setSelectedId (cycle % 3 + 1, juce::sendNotificationSync);
+    }
+
+    stop = true;
+    host.join();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    EXPECT_GT (sweeps.load(), 0);
+}
