@@ -1,11 +1,13 @@
 // The character filters alone: how much one sample of one ladder costs when filters run side by
 // side in groups of 1 to 16, driven by a saw chord.
 //
-//   morvala_ladder_bench [--type 9] [--seconds 2] [--group 16] [--sweep 1]
+//   morvala_ladder_bench [--type 9] [--seconds 2] [--group 16] [--sweep 1] [--isa avx2]
 //
 // --group runs that group size only; --sweep 1 moves every cutoff on every sample, as a filter
-// envelope does, so that the stage coefficients are made again each time.
+// envelope does, so that the stage coefficients are made again each time; --isa narrows the
+// vector code to avx2 or sse2 (or avx512), as the render benchmark's option does.
 #include "dsp/CharacterFilter.h"
+#include "dsp/VectorCode.h"
 
 #include <cmath>
 #include <cstdio>
@@ -36,6 +38,21 @@ int main (int argc, char** argv)
         if (std::strcmp (argv[i], "--seconds") == 0) seconds = std::atof (argv[i + 1]);
         if (std::strcmp (argv[i], "--group") == 0) onlyGroup = std::atoi (argv[i + 1]);
         if (std::strcmp (argv[i], "--sweep") == 0) sweep = std::atoi (argv[i + 1]) != 0;
+        if (std::strcmp (argv[i], "--isa") == 0)
+        {
+            const char* isa = argv[i + 1];
+            const bool known = std::strcmp (isa, "sse2") == 0 || std::strcmp (isa, "avx2") == 0
+                               || std::strcmp (isa, "avx512") == 0;
+            const auto code = std::strcmp (isa, "avx512") == 0 ? VectorCode::avx512
+                              : std::strcmp (isa, "avx2") == 0  ? VectorCode::avx2
+                                                                : VectorCode::baseline;
+            if (! known || ! useVectorCode (code))
+            {
+                std::fprintf (stderr, "--isa %s: this processor runs sse2, avx2%s\n", isa,
+                              runsOn (VectorCode::avx512) ? " and avx512" : "");
+                return 1;
+            }
+        }
     }
 
     constexpr double rate = 48000.0;

@@ -5,6 +5,8 @@
 //                 [--voices 16] [--preset "BASS - Bumblebee" | --preset 3fae9aea]
 //
 //                 [--set arpEnable=0 ...]   parameters set after the preset, by id
+//                 [--isa avx2]              the engine's vector code narrowed to avx2 or sse2 (or
+//                                           avx512), to measure a processor without the wider set
 //
 //   morvala_bench --worst [--pattern ...] [--seconds ...]   the worst case below, alone
 //
@@ -14,10 +16,12 @@
 //       with unison 1, two "Ladder 24 dB" filters in series, every effect on, 16 voices). Each
 //       figure is the least of the repeats (the machine's other work only adds time), as a
 //       fraction of one core; the presets' repeats are whole rounds of the bank. Besides the
-//       readable table it prints one "case<TAB>name<TAB>fraction" line per figure;
+//       readable table it prints one "case<TAB>name<TAB>fraction" line per figure and a
+//       "path<TAB>set" line naming the instruction set the vector code ran;
 //       bench/compare.sh sets two builds side by side from those lines.
 #include "processor/PluginProcessor.h"
 #include "processor/PresetManager.h"
+#include "dsp/VectorCode.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -42,6 +46,7 @@ struct Options
     bool table = false;
     bool worstCase = false;
     int repeats = 3;
+    juce::String isa; // empty: the widest set this processor runs
     std::vector<std::pair<juce::String, float>> settings; // --set id=value, applied after the preset
 };
 
@@ -74,6 +79,7 @@ Options parse (const juce::StringArray& args)
         else if (key == "--voices") o.voices = value.getIntValue();
         else if (key == "--preset") o.preset = value;
         else if (key == "--repeats") o.repeats = value.getIntValue();
+        else if (key == "--isa") o.isa = value;
         else if (key == "--set") o.settings.push_back ({ value.upToFirstOccurrenceOf ("=", false, false),
                                                          value.fromFirstOccurrenceOf ("=", false, false).getFloatValue() });
         else continue;
@@ -123,6 +129,52 @@ void addPatternEvents (const Options& o, juce::int64 start, int length, juce::Mi
         if (off < start + length)
             midi.addEvent (juce::MidiMessage::noteOff (1, note), (int) (off - start));
     }
+}
+
+struct NamedCode
+{
+    const char* option;
+    const char* name;
+    VectorCode code;
+};
+constexpr NamedCode kCodes[] = { { "sse2", "SSE2", VectorCode::baseline },
+                                 { "avx2", "AVX2", VectorCode::avx2 },
+                                 { "avx512", "AVX-512", VectorCode::avx512 } };
+
+const char* nameOf (VectorCode code)
+{
+    for (const auto& named : kCodes)
+        if (named.code == code)
+            return named.name;
+    return "?";
+}
+
+// Narrows the vector code as --isa asks; false, with a message, if that cannot be done.
+bool chooseVectorCode (const juce::String& isa)
+{
+    if (isa.isEmpty())
+        return true;
+    for (const auto& named : kCodes)
+    {
+        if (isa != named.option)
+            continue;
+        if (useVectorCode (named.code))
+            return true;
+        std::fprintf (stderr, "this processor does not run %s; its widest set is %s\n", named.name,
+                      nameOf (widestVectorCode()));
+        return false;
+    }
+    std::fprintf (stderr, "unknown --isa \"%s\": sse2, avx2 or avx512\n", isa.toRawUTF8());
+    return false;
+}
+
+// "AVX2 (narrowed from AVX-512)" or "AVX-512 (the widest here)".
+juce::String describeVectorCode()
+{
+    const auto inUse = vectorCodeInUse();
+    const auto widest = widestVectorCode();
+    return juce::String (nameOf (inUse))
+           + (inUse == widest ? " (the widest here)" : juce::String (" (narrowed from ") + nameOf (widest) + ")");
 }
 
 double cpuSeconds()
@@ -256,12 +308,14 @@ int printTable (Options o)
 
     std::printf ("%.0f Hz, block %d, %.1f s per run, least of %d runs; CPU as a share of one core\n",
                  o.sampleRate, o.blockSize, o.seconds, o.repeats);
+    std::printf ("vector code: %s\n", describeVectorCode().toRawUTF8());
     for (const auto& row : rows)
         std::printf ("  %-60s %7.2f %%\n", row.label.toRawUTF8(), 100.0 * row.fraction);
     for (const auto& row : presetRows)
         std::printf ("case\t%s\t%.6f\n", row.key.toRawUTF8(), row.fraction);
     for (const auto& row : rows)
         std::printf ("case\t%s\t%.6f\n", row.key.toRawUTF8(), row.fraction);
+    std::printf ("path\t%s\n", nameOf (vectorCodeInUse()));
     return 0;
 }
 } // namespace
@@ -270,13 +324,15 @@ int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     const auto options = parse (juce::StringArray (argv, argc));
+    if (! chooseVectorCode (options.isa))
+        return 1;
     if (options.table)
         return printTable (options);
     if (options.worstCase)
     {
         const auto fraction = measure (options, -1, kWorstCase, true);
-        std::printf ("worst case, pattern %s, %d voices: %.2f%% of one core\n", options.pattern.toRawUTF8(),
-                     options.voices, 100.0 * fraction);
+        std::printf ("worst case, pattern %s, %d voices, %s: %.2f%% of one core\n", options.pattern.toRawUTF8(),
+                     options.voices, describeVectorCode().toRawUTF8(), 100.0 * fraction);
         return 0;
     }
 
@@ -322,6 +378,7 @@ int main (int argc, char** argv)
     std::printf ("preset %s\n", options.preset.isEmpty() ? "(initial)" : options.preset.toRawUTF8());
     std::printf ("pattern %s, %d voices, %.0f Hz, block %d, %.1f s of audio\n",
                  options.pattern.toRawUTF8(), options.voices, options.sampleRate, options.blockSize, options.seconds);
+    std::printf ("vector code          %s\n", describeVectorCode().toRawUTF8());
     std::printf ("real-time factor     %10.1f x\n", options.seconds / std::max (wall, 1.0e-9));
     std::printf ("CPU per audio second %10.4f s (%.2f%% of one core)\n", cpu / options.seconds, 100.0 * cpu / options.seconds);
     std::printf ("output peak          %10.4f\n", peak);

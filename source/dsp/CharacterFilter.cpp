@@ -161,19 +161,25 @@ template <typename V>
     }
 }
 
+// The loops over a vector's lanes and parts are unrolled: their counts are known, and each lane's
+// row then goes straight from memory into the transpose.
 template <typename V>
 [[gnu::always_inline]] inline VectorState<V> loadState (CharacterFilter* const* filters, int first, int count) noexcept
 {
     constexpr int kWidth = fastmath::laneCount<V>;
+    constexpr std::size_t kSlots = kWidth;
+    const double* states[kSlots];
+#pragma GCC unroll 8
+    for (int lane = 0; lane < kWidth; ++lane)
+        states[lane] = first + lane < count ? filters[first + lane]->stages : kRestingState;
     V fields[kStateDoubles];
+#pragma GCC unroll 2
     for (int part = 0; part < kStateDoubles; part += kWidth)
     {
         V* rows = fields + part;
+#pragma GCC unroll 8
         for (int lane = 0; lane < kWidth; ++lane)
-        {
-            const double* state = first + lane < count ? filters[first + lane]->stages : kRestingState;
-            std::memcpy (&rows[lane], state + part, sizeof (V));
-        }
+            std::memcpy (&rows[lane], states[lane] + part, sizeof (V));
         transpose (rows);
     }
     return { { fields[0], fields[1], fields[2], fields[3] }, fields[4], fields[5], fields[6], fields[7] };
@@ -186,12 +192,23 @@ template <typename V>
     constexpr int kWidth = fastmath::laneCount<V>;
     V fields[kStateDoubles] { s.stages[0], s.stages[1], s.stages[2], s.stages[3],
                               s.previousInput, s.lastStage, s.earlierStage, s.earliestStage };
+    const bool full = first + kWidth <= count;
+#pragma GCC unroll 2
     for (int part = 0; part < kStateDoubles; part += kWidth)
     {
         V* rows = fields + part;
         transpose (rows);
-        for (int lane = 0; lane < kWidth && first + lane < count; ++lane)
-            std::memcpy (filters[first + lane]->stages + part, &rows[lane], sizeof (V));
+        if (full)
+        {
+#pragma GCC unroll 8
+            for (int lane = 0; lane < kWidth; ++lane)
+                std::memcpy (filters[first + lane]->stages + part, &rows[lane], sizeof (V));
+        }
+        else
+        {
+            for (int lane = 0; first + lane < count; ++lane)
+                std::memcpy (filters[first + lane]->stages + part, &rows[lane], sizeof (V));
+        }
     }
 }
 
@@ -332,11 +349,13 @@ template <typename V>
                                                        double* coefficients) noexcept
 {
     // Lanes without a filter take a cutoff of 0 at any rate, which the tan takes without fault.
-    V cutoff = splat<V> (0.0), rate = splat<V> (1.0);
-    for (int lane = 0; lane < fastmath::laneCount<V> && first + lane < count; ++lane)
+    V cutoff, rate;
+#pragma GCC unroll 8
+    for (int lane = 0; lane < fastmath::laneCount<V>; ++lane)
     {
-        cutoff[lane] = lanes[first + lane].cutoff;
-        rate[lane] = lanes[first + lane].sampleRate;
+        const bool filtered = first + lane < count;
+        cutoff[lane] = filtered ? lanes[first + lane].cutoff : 0.0;
+        rate[lane] = filtered ? lanes[first + lane].sampleRate : 1.0;
     }
     const V ceiling = kMaximumCutoffRatio * rate;
     const V g2 = fastmath::tanOfSmall (kPi * (ceiling < cutoff ? ceiling : cutoff) / (2.0 * rate));
@@ -366,7 +385,7 @@ template <std::size_t NumVectors, typename V>
 
     // The settings lane by lane, in rows that load as vectors. Lanes without a filter run on a
     // resting one with no gain, and are not written back.
-    alignas (V) double inputs[kLanes], inputGains[kLanes], inputGainRoots[kLanes], loopGains[kLanes],
+    alignas (V) double inputs[kLanes], inputGains[kLanes], loopGains[kLanes],
         coefficients[kLanes];
     bool anyStale = false;
     for (std::size_t lane = 0; lane < kLanes; ++lane)
@@ -377,7 +396,6 @@ template <std::size_t NumVectors, typename V>
             const CharacterFilter& filter = *filters[lane];
             inputs[lane] = l.input;
             inputGains[lane] = 1.0 + kDriveGain * l.drive;
-            inputGainRoots[lane] = std::sqrt (inputGains[lane]);
             loopGains[lane] = (1.0 + kFeedbackBoost * l.feedback) * std::clamp (l.resonance, 0.0, 1.5) * feedbackScale;
             coefficients[lane] = filter.stageCoefficient;
             anyStale |= (l.cutoff != filter.coefficientCutoff) | (l.sampleRate != filter.coefficientSampleRate);
@@ -386,7 +404,6 @@ template <std::size_t NumVectors, typename V>
         {
             inputs[lane] = 0.0;
             inputGains[lane] = 1.0;
-            inputGainRoots[lane] = 1.0;
             loopGains[lane] = 0.0;
             coefficients[lane] = 0.0;
         }
@@ -397,7 +414,7 @@ template <std::size_t NumVectors, typename V>
 
     VectorState<V> state[NumVectors];
     fastmath::BitsOf<V> active[NumVectors];
-    V input[NumVectors], inputGain[NumVectors], inputGainRoot[NumVectors], loopGain[NumVectors], g[NumVectors];
+    V input[NumVectors], inputGain[NumVectors], loopGain[NumVectors], g[NumVectors];
     for (std::size_t v = 0; v < NumVectors; ++v)
     {
         const int first = (int) v * kWidth;
@@ -406,7 +423,6 @@ template <std::size_t NumVectors, typename V>
             active[v][lane] = first + lane < count ? -1 : 0;
         std::memcpy (&input[v], inputs + first, sizeof (V));
         std::memcpy (&inputGain[v], inputGains + first, sizeof (V));
-        std::memcpy (&inputGainRoot[v], inputGainRoots + first, sizeof (V));
         std::memcpy (&loopGain[v], loopGains + first, sizeof (V));
         std::memcpy (&g[v], coefficients + first, sizeof (V));
     }
@@ -435,7 +451,7 @@ template <std::size_t NumVectors, typename V>
         state[v].previousInput = input[v];
         storeState (state[v], filters, first, count);
         // Resonance thins the pass band and drive raises the stage level; both are given back here.
-        const V output = sum[v] * (1.0 + 0.5 * loopGain[v]) / inputGainRoot[v];
+        const V output = sum[v] * (1.0 + 0.5 * loopGain[v]) / fastmath::sqrt (inputGain[v]);
         for (int lane = 0; lane < kWidth && first + lane < count; ++lane)
             outputs[first + lane] = output[lane];
     }
@@ -461,9 +477,7 @@ template <typename V>
 
 // The same arithmetic compiled three ways: eight lanes to a vector where the processor has
 // AVX-512, four on AVX2, and four in pairs of SSE2 registers elsewhere. Lane by lane the
-// operations are the same (no fused multiply-adds), so every bit of the result is too. The choice
-// is made once, when the library loads, rather than by the loader's function versions, which
-// ThreadSanitizer's runtime does not survive.
+// operations are the same (no fused multiply-adds), so every bit of the result is too.
 using RunLanes = void (*) (CharacterFilter* const*, const CharacterFilter::Lane*, int, int, double*) noexcept;
 
 __attribute__ ((target ("avx512f"))) void runLanesAvx512 (CharacterFilter* const* filters,
@@ -490,7 +504,9 @@ RunLanes runLanesFor (CharacterFilter::VectorCode code) noexcept
     return versionFor<RunLanes> (code, runLanesAvx512, runLanesAvx2, runLanesBaseline);
 }
 
-const RunLanes runLanes = runLanesFor (widestVectorCode());
+RunLanes runLanes = runLanesFor (widestVectorCode());
+[[maybe_unused]] const bool followsVectorCode = followVectorCode ([] (VectorCode code) noexcept
+                                                                  { runLanes = runLanesFor (code); });
 } // namespace
 
 void CharacterFilter::clear() noexcept

@@ -75,7 +75,9 @@ Compute computeFor (VectorCode code) noexcept
     return versionFor<Compute> (code, computeAvx512, computeAvx2, computeBaseline);
 }
 
-const Compute computeChosen = computeFor (widestVectorCode());
+Compute computeChosen = computeFor (widestVectorCode());
+[[maybe_unused]] const bool followsVectorCode = followVectorCode ([] (VectorCode code) noexcept
+                                                                  { computeChosen = computeFor (code); });
 } // namespace
 
 void compute (const double* angles, int count, double* chamberlin, double* tpt, double* butterworthScale) noexcept

@@ -98,7 +98,9 @@ Codes codesFor (VectorCode code) noexcept
              versionFor<Apply> (code, exp2Avx512, exp2Avx2, exp2Baseline) };
 }
 
-const Codes chosen = codesFor (widestVectorCode());
+Codes chosen = codesFor (widestVectorCode());
+[[maybe_unused]] const bool followsVectorCode = followVectorCode ([] (VectorCode code) noexcept
+                                                                  { chosen = codesFor (code); });
 } // namespace
 
 void sinOfAngles (const double* angles, int count, double* sines) noexcept

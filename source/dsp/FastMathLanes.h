@@ -41,6 +41,16 @@ template <typename V>
     return x < 0.0 ? -x : x;
 }
 
+// The square root lane by lane, correctly rounded as std::sqrt is: a vector's in one instruction.
+template <typename V>
+[[gnu::always_inline]] inline V sqrt (V x) noexcept
+{
+    V root;
+    for (int lane = 0; lane < laneCount<V>; ++lane)
+        root[lane] = __builtin_sqrt (x[lane]);
+    return root;
+}
+
 // fastmath::exp2 lane by lane, for |x| up to about 1000: the same reduction, series and table, so
 // the same bits as the one-value version.
 template <typename V>

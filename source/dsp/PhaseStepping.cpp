@@ -7,6 +7,7 @@
 
 #include "dsp/FastMathLanes.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace phasestepping
@@ -102,19 +103,83 @@ template <typename V>
             phases[j] = wrapAngle (phases[j]);
 }
 
+// stepAll over a run. Each sample's step of a vector of phases is the same sum, worked out once;
+// the vectors that step are gathered, and every sample steps all of them side by side (their
+// chains of dependent operations overlap), writing each to the history before its step. The one
+// wrap back is all a run's steps ever need (they are under a cycle and forward); a phase that
+// ends up outside anyway marks the run, which is then stepped again sample by sample, as stepAll
+// would have.
 template <typename V>
 [[gnu::always_inline]] inline void stepAllOver (int numSamples, double* history, double* phases, const double* ratios,
                                                 const double* mainSteps, const double* copySteps, int numOscillators,
                                                 unsigned fatStandsStill, unsigned leftAlone) noexcept
 {
+    constexpr int lanes = fastmath::laneCount<V>;
+    constexpr int kVectorsPerOscillator = kSlotsPerOscillator / lanes;
+    constexpr std::size_t kMostVectors = kMaxOscillators * kVectorsPerOscillator;
     const int rowLength = numOscillators * kSlotsPerOscillator;
+    const V twoPi = V {} + kTwoPi;
+    const V minusZero = -V {};
+
+    V moving[kMostVectors], steps[kMostVectors];
+    int movingSlots[kMostVectors];
+    int numMoving = 0;
+    for (int k = 0; k < numOscillators; ++k)
+    {
+        if ((leftAlone >> k) & 1u)
+            continue;
+        const int end = (fatStandsStill >> k) & 1u ? kFatSlot : kSlotsPerOscillator;
+        for (int j = 0; j < end; j += lanes)
+        {
+            const int slot = k * kSlotsPerOscillator + j;
+            V phase;
+            std::memcpy (&phase, phases + slot, sizeof (V));
+            V base = V {} + copySteps[k], share;
+            if (j == kMainSlot - kMainSlot % lanes)
+                base[kMainSlot % lanes] = mainSteps[k];
+            std::memcpy (&share, ratios + slot, sizeof (V));
+            moving[numMoving] = phase;
+            steps[numMoving] = base * share;
+            movingSlots[numMoving++] = slot;
+        }
+    }
+
+    // The least and greatest phase stepped to; a NaN compares false, as in stepAll's check.
+    V least = V {}, greatest = V {};
     for (int n = 0; n < numSamples; ++n)
     {
-        // An oscillator's slots at a time: a size known here copies in a few moves.
+        double* row = history + n * rowLength;
+        for (int i = 0; i < numMoving; ++i)
+        {
+            const V before = moving[i];
+            std::memcpy (__builtin_assume_aligned (row + movingSlots[i], sizeof (V)), &before, sizeof (V));
+            const V stepped = before + steps[i];
+            const V phase = stepped - (stepped >= twoPi ? twoPi : minusZero);
+            least = phase < least ? phase : least;
+            greatest = phase > greatest ? phase : greatest;
+            moving[i] = phase;
+        }
+    }
+
+    bool anyOutside = false;
+    for (int lane = 0; lane < lanes; ++lane)
+        anyOutside |= (least[lane] < 0.0) | (greatest[lane] >= kTwoPi);
+    if (! anyOutside)
+    {
+        for (int i = 0; i < numMoving; ++i)
+            std::memcpy (phases + movingSlots[i], &moving[i], sizeof (V));
+        return;
+    }
+    for (int n = 0; n < numSamples; ++n)
+    {
         for (int k = 0; k < numOscillators; ++k)
-            if (((leftAlone >> k) & 1u) == 0)
-                std::memcpy (history + n * rowLength + k * kSlotsPerOscillator, phases + k * kSlotsPerOscillator,
-                             sizeof (double) * kSlotsPerOscillator);
+        {
+            if ((leftAlone >> k) & 1u)
+                continue;
+            const int slots = (fatStandsStill >> k) & 1u ? kFatSlot : kSlotsPerOscillator;
+            std::memcpy (history + n * rowLength + k * kSlotsPerOscillator, phases + k * kSlotsPerOscillator,
+                         sizeof (double) * (std::size_t) slots);
+        }
         stepAll<V> (phases, ratios, mainSteps, copySteps, numOscillators, fatStandsStill, leftAlone);
     }
 }
@@ -275,88 +340,97 @@ void factorsBaseline (const double* sines, double amount, double scale, double* 
     factorsAll<Lanes2> (sines, amount, scale, factors);
 }
 
-// Chosen once, when the library loads, rather than by the loader's function versions, which
-// ThreadSanitizer's runtime does not survive.
-const bool useAvx512 = runsOn (VectorCode::avx512);
-const bool useAvx2 = runsOn (VectorCode::avx2);
-const auto drawChosen = useAvx2 ? drawAvx2 : drawBaseline;
-const auto jitterChosen = useAvx2 ? jitterAvx2 : jitterBaseline;
-const auto stepChosen = useAvx2 ? stepAvx2 : stepBaseline;
-const auto stepOverChosen = useAvx2 ? stepOverAvx2 : stepOverBaseline;
-const auto fillChosen = useAvx512 ? fillAvx512 : useAvx2 ? fillAvx2 : fillBaseline;
-const auto factorsChosen = useAvx2 ? factorsAvx2 : factorsBaseline;
+// The versions of one set; below AVX-512 only the drift's rows differ, and below AVX2 all.
+struct Codes
+{
+    decltype (&drawBaseline) draw;
+    decltype (&jitterBaseline) jitter;
+    decltype (&stepBaseline) step;
+    decltype (&stepOverBaseline) stepOver;
+    decltype (&fillBaseline) fill;
+    decltype (&factorsBaseline) factors;
+};
+
+Codes codesFor (VectorCode code) noexcept
+{
+    if (code == VectorCode::baseline)
+        return { drawBaseline, jitterBaseline, stepBaseline, stepOverBaseline, fillBaseline, factorsBaseline };
+    return { drawAvx2, jitterAvx2, stepAvx2, stepOverAvx2, code == VectorCode::avx512 ? fillAvx512 : fillAvx2,
+             factorsAvx2 };
+}
+
+Codes chosen = codesFor (widestVectorCode());
+[[maybe_unused]] const bool followsVectorCode = followVectorCode ([] (VectorCode code) noexcept
+                                                                  { chosen = codesFor (code); });
 } // namespace
 
 void nextFloats (VoiceRandom& random, float* out, int count) noexcept
 {
-    drawChosen (random, out, count);
-}
-
-void nextFloatsWith (VectorCode code, VoiceRandom& random, float* out, int count) noexcept
-{
-    (code != VectorCode::baseline ? drawAvx2 : drawBaseline) (random, out, count);
+    chosen.draw (random, out, count);
 }
 
 void jitterFatRatios (const float* draws, int stride, float jitter, float cents, const double* fatRatios,
                       double* ratios) noexcept
 {
-    jitterChosen (draws, stride, jitter, cents, fatRatios, ratios);
+    chosen.jitter (draws, stride, jitter, cents, fatRatios, ratios);
 }
 
 void stepOscillators (double* phases, const double* ratios, const double* mainSteps, const double* copySteps,
                       int numOscillators, unsigned fatStandsStill) noexcept
 {
-    stepChosen (phases, ratios, mainSteps, copySteps, numOscillators, fatStandsStill);
+    chosen.step (phases, ratios, mainSteps, copySteps, numOscillators, fatStandsStill);
 }
 
 void stepOscillatorsOver (int numSamples, double* history, double* phases, const double* ratios,
                           const double* mainSteps, const double* copySteps, int numOscillators,
                           unsigned fatStandsStill, unsigned leftAlone) noexcept
 {
-    stepOverChosen (numSamples, history, phases, ratios, mainSteps, copySteps, numOscillators, fatStandsStill,
-                    leftAlone);
+    chosen.stepOver (numSamples, history, phases, ratios, mainSteps, copySteps, numOscillators, fatStandsStill,
+                     leftAlone);
 }
 
 void fillDriftAhead (DriftLanes& drift, double step, double amount, double scale) noexcept
 {
-    fillChosen (drift, step, amount, scale);
+    chosen.fill (drift, step, amount, scale);
 }
 
 void driftFactorsOf (const double* sines, double amount, double scale, double* factors) noexcept
 {
-    factorsChosen (sines, amount, scale, factors);
+    chosen.factors (sines, amount, scale, factors);
+}
+
+void nextFloatsWith (VectorCode code, VoiceRandom& random, float* out, int count) noexcept
+{
+    codesFor (code).draw (random, out, count);
 }
 
 void jitterFatRatiosWith (VectorCode code, const float* draws, int stride, float jitter, float cents,
                           const double* fatRatios, double* ratios) noexcept
 {
-    (code != VectorCode::baseline ? jitterAvx2 : jitterBaseline) (draws, stride, jitter, cents, fatRatios, ratios);
+    codesFor (code).jitter (draws, stride, jitter, cents, fatRatios, ratios);
 }
 
 void stepOscillatorsWith (VectorCode code, double* phases, const double* ratios, const double* mainSteps,
                           const double* copySteps, int numOscillators, unsigned fatStandsStill) noexcept
 {
-    (code != VectorCode::baseline ? stepAvx2 : stepBaseline) (phases, ratios, mainSteps, copySteps, numOscillators,
-                                                              fatStandsStill);
+    codesFor (code).step (phases, ratios, mainSteps, copySteps, numOscillators, fatStandsStill);
 }
 
 void stepOscillatorsOverWith (VectorCode code, int numSamples, double* history, double* phases, const double* ratios,
                               const double* mainSteps, const double* copySteps, int numOscillators,
                               unsigned fatStandsStill, unsigned leftAlone) noexcept
 {
-    (code != VectorCode::baseline ? stepOverAvx2 : stepOverBaseline) (numSamples, history, phases, ratios, mainSteps,
-                                                                      copySteps, numOscillators, fatStandsStill,
-                                                                      leftAlone);
+    codesFor (code).stepOver (numSamples, history, phases, ratios, mainSteps, copySteps, numOscillators,
+                              fatStandsStill, leftAlone);
 }
 
 void fillDriftAheadWith (VectorCode code, DriftLanes& drift, double step, double amount, double scale) noexcept
 {
-    const auto fill = code == VectorCode::avx512 ? fillAvx512 : code == VectorCode::avx2 ? fillAvx2 : fillBaseline;
-    fill (drift, step, amount, scale);
+    codesFor (code).fill (drift, step, amount, scale);
 }
 
 void driftFactorsOfWith (VectorCode code, const double* sines, double amount, double scale, double* factors) noexcept
 {
-    (code != VectorCode::baseline ? factorsAvx2 : factorsBaseline) (sines, amount, scale, factors);
+    codesFor (code).factors (sines, amount, scale, factors);
 }
 } // namespace phasestepping

@@ -171,7 +171,9 @@ TanhMany tanhFor (Saturation::VectorCode code) noexcept
     return versionFor<TanhMany> (code, tanhAvx512, tanhAvx2, tanhBaseline);
 }
 
-const auto tanhChosen = tanhFor (widestVectorCode());
+TanhMany tanhChosen = tanhFor (widestVectorCode());
+[[maybe_unused]] const bool followsVectorCode = followVectorCode ([] (VectorCode code) noexcept
+                                                                  { tanhChosen = tanhFor (code); });
 } // namespace
 
 void Saturation::processStages (const Stage* stages, int count) noexcept

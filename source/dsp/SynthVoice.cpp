@@ -85,6 +85,7 @@ float clamp01 (float x) noexcept
 }
 
 static_assert (phasestepping::kTwoPi == kTwoPi);
+static_assert (SynthVoice::kNumOscillators <= phasestepping::kMaxOscillators);
 using phasestepping::wrapAngle;
 
 using phasestepping::smallExp2;
@@ -904,6 +905,8 @@ double SynthVoice::generateOscillator()
     const unsigned ahead = inRun ? runAhead : 0u;
     const int n = runNext;
     runNext += inRun ? 1 : 0;
+    if (inRun && runReadCount == 0)
+        return runSums[n];
 
     double sum = 0.0;
     for (int k = 0; k < kNumOscillators; ++k)
@@ -1005,11 +1008,15 @@ bool SynthVoice::readsHold (int k)
         double values[kSteadyRunLength * kMaxCopies];
         for (int n = 0; n < length; ++n)
         {
-            // All of the main and Fat phases: a fixed size copies in a few moves, and the next
-            // sample's copies overwrite what lies beyond this one's.
+            // All of the main and Fat phases where Fat pairs sound: a fixed size copies in a few
+            // moves, and the next sample's copies overwrite what lies beyond this one's. Without
+            // them the history holds no Fat phases (they stand still), and the main phase is all.
             const double* phase = history[n] + k * kPhaseSlots;
             double* a = angles + n * count;
-            std::copy (phase + kMainSlot, phase + kMainSlot + 1 + kNumFatCopies, a);
+            if (gains.pairs > 0)
+                std::copy (phase + kMainSlot, phase + kMainSlot + 1 + kNumFatCopies, a);
+            else
+                a[0] = phase[kMainSlot];
             if (unisonSounds)
             {
                 a[firstUnison] = phase[kUnisonSlot];
@@ -1044,6 +1051,16 @@ bool SynthVoice::readsHold (int k)
 
         for (int n = 0; n < length; ++n)
             runShares[k][n] = mix * mixCopies (values + n * count, gains, firstUnison);
+    }
+    if (runReadCount == 0)
+    {
+        // Summed in generateOscillator's order, from the same 0.
+        for (int n = 0; n < length; ++n)
+            runSums[n] = 0.0;
+        for (int k = 0; k < kNumOscillators; ++k)
+            if (current.mix[k] > 0.0f)
+                for (int n = 0; n < length; ++n)
+                    runSums[n] += runShares[k][n];
     }
     runNext = 0;
     runLength = length;

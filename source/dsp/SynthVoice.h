@@ -432,4 +432,6 @@ private:
     // Each oscillator's shares of the samples of a run, as far as worked out ahead; last, so that
     // the fields every sample touches stay together.
     double runShares[kNumOscillators][kSteadyRunLength] {};
+    // Their sums, sample by sample, while every oscillator is worked out ahead.
+    double runSums[kSteadyRunLength] {};
 };

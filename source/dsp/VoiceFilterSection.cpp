@@ -64,6 +64,16 @@ struct FilterLanes
 void VoiceFilterSection::processLanes (VoiceFilterSection* const* sections, const double* inputs,
                                        const Settings* const* settings, int count, double* outputs) noexcept
 {
+    // Most patches run filter 1 alone in every voice: its lanes are the sections' own, in order.
+    bool allFilter1Only = true;
+    for (int lane = 0; lane < count; ++lane)
+        allFilter1Only = allFilter1Only && settings[lane]->routing == filter1Only;
+    if (allFilter1Only)
+    {
+        processFilter1Lanes (sections, inputs, settings, count, outputs);
+        return;
+    }
+
     // Each routing reads only the outputs its filters wrote, so the arrays need no clearing first
     // (which the compiler does with a slow string store, on every sample).
     double first[kMaxLanes];
@@ -145,4 +155,27 @@ void VoiceFilterSection::processLanes (VoiceFilterSection* const* sections, cons
             default: outputs[lane] = inputs[lane]; break;
         }
     }
+}
+
+void VoiceFilterSection::processFilter1Lanes (VoiceFilterSection* const* sections, const double* inputs,
+                                              const Settings* const* settings, int count, double* outputs) noexcept
+{
+    VoiceFilter* filters[kMaxLanes];
+    const VoiceFilter::Settings* filterSettings[kMaxLanes];
+    for (int lane = 0; lane < count; ++lane)
+    {
+        filters[lane] = &sections[lane]->filter1;
+        filterSettings[lane] = &settings[lane]->filter1;
+    }
+    VoiceFilter::processLanes (filters, inputs, filterSettings, count, outputs);
+
+    Saturation::Stage stages[Saturation::kMaxStages];
+    int numStages = 0;
+    for (int lane = 0; lane < count; ++lane)
+    {
+        const auto& s = *settings[lane];
+        sections[lane]->saturation1.addStage (outputs[lane], VoiceFilter::effectiveDrive (s.filter1), s.saturationCurve1,
+                                              s.saturationCurveModulation1, stages, numStages);
+    }
+    Saturation::processStages (stages, numStages);
 }

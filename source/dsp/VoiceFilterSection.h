@@ -49,4 +49,9 @@ public:
     VoiceFilter filter2;
     Saturation saturation1;
     Saturation saturation2;
+
+private:
+    // processLanes where every lane runs filter 1 alone.
+    static void processFilter1Lanes (VoiceFilterSection* const* sections, const double* inputs,
+                                     const Settings* const* settings, int count, double* outputs) noexcept;
 };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -105,7 +106,8 @@ TEST (PhaseStepping, ARunOfStepsKeepsEveryPhaseBeforeItsStep)
 {
     // A run gives the phases that sample-by-sample stepping reads before each step, and leaves the
     // phases where that stepping would; runs of one sample and ones that wrap several times. The
-    // oscillators it is told to leave alone keep their phases and their rows of history.
+    // oscillators it is told to leave alone keep their phases and their rows of history, and so do
+    // the Fat copies that stand still.
     for (const auto& c : kStepCases)
     {
         for (const auto& [length, leftAlone] : { std::pair { 1, 0u }, { 7, 0u }, { 64, 0u }, { 64, 2u }, { 7, 5u } })
@@ -132,10 +134,13 @@ TEST (PhaseStepping, ARunOfStepsKeepsEveryPhaseBeforeItsStep)
             }
             for (int k = 0; k < kOscillators; ++k)
             {
-                if (((leftAlone >> k) & 1u) == 0)
-                    continue;
-                for (int j = k * kSlotsPerOscillator; j < (k + 1) * kSlotsPerOscillator; ++j)
+                const bool alone = ((leftAlone >> k) & 1u) != 0;
+                const bool fatStill = ((c.fatStandsStill >> k) & 1u) != 0;
+                for (int slot = 0; slot < kSlotsPerOscillator; ++slot)
                 {
+                    if (! alone && ! (fatStill && slot >= phasestepping::kFatSlot))
+                        continue;
+                    const int j = k * kSlotsPerOscillator + slot;
                     reference[j] = start[j];
                     for (int n = 0; n < length; ++n)
                         expected[(std::size_t) (n * kSlots + j)] = -1.0; // untouched history
@@ -146,10 +151,11 @@ TEST (PhaseStepping, ARunOfStepsKeepsEveryPhaseBeforeItsStep)
             {
                 alignas (64) double phases[kSlots];
                 std::memcpy (phases, start, sizeof (phases));
-                std::vector<double> history ((std::size_t) (length * kSlots), -1.0);
-                phasestepping::stepOscillatorsOverWith (code, length, history.data(), phases, ratios, mainSteps,
+                alignas (64) double history[64 * kSlots];
+                std::fill (history, history + length * kSlots, -1.0);
+                phasestepping::stepOscillatorsOverWith (code, length, history, phases, ratios, mainSteps,
                                                         copySteps, kOscillators, c.fatStandsStill, leftAlone);
-                for (std::size_t j = 0; j < history.size(); ++j)
+                for (std::size_t j = 0; j < expected.size(); ++j)
                     ASSERT_EQ (bitsOf (history[j]), bitsOf (expected[j]))
                         << c.name << ", run of " << length << ", left alone " << leftAlone << ", code "
                         << static_cast<int> (code) << ", value " << j;
