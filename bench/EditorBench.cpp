@@ -1,9 +1,10 @@
 // Editor cost benchmark: the real editor on a processor that plays a 16-note chord in real time
 // on its own thread, painted offscreen at its design size 30 times a second, with the message
 // loop running its timers (the centre display animating, the strip, the keyboard poll) between
-// frames. For every theme and tab it prints the message thread's CPU time as a share of one core.
+// frames. For every theme and tab it prints the message thread's CPU time as a share of one core,
+// the least of its repeats, since other work on the machine only ever adds time.
 //
-//   morvala_editor_bench [--seconds 2] [--fps 30] [--theme 1|2|3] [--tab 0..6]
+//   morvala_editor_bench [--seconds 2] [--repeats 3] [--fps 30] [--theme 1|2|3] [--tab 0..6]
 //
 // Painting the whole window every frame is the worst a host can ask; a real window repaints only
 // what changed. Besides the readable table it prints one "case<TAB>name<TAB>fraction" line per
@@ -102,6 +103,7 @@ double measure (juce::Component& editor, double seconds, int fps)
 int main (int argc, char** argv)
 {
     double seconds = 2.0;
+    int repeats = 3;
     int fps = 30;
     int onlyTheme = 0; // 0: every theme
     int onlyTab = -1;  // -1: every tab
@@ -110,6 +112,8 @@ int main (int argc, char** argv)
         const juce::String key (argv[i]);
         if (key == "--seconds")
             seconds = juce::String (argv[i + 1]).getDoubleValue();
+        else if (key == "--repeats")
+            repeats = juce::jlimit (1, 100, juce::String (argv[i + 1]).getIntValue());
         else if (key == "--fps")
             fps = juce::jlimit (1, 240, juce::String (argv[i + 1]).getIntValue());
         else if (key == "--theme")
@@ -160,7 +164,9 @@ int main (int argc, char** argv)
                     }
                     tabs->setCurrentTabIndex (t);
                     measure (editor, 0.3, fps); // the first frames decode images and fill caches
-                    const double share = measure (editor, seconds, fps);
+                    double share = measure (editor, seconds, fps);
+                    for (int r = 1; r < repeats; ++r)
+                        share = std::min (share, measure (editor, seconds, fps));
                     worst = std::max (worst, share);
                     std::printf ("%11.2f%%", share * 100.0);
                     std::fflush (stdout);

@@ -2,6 +2,7 @@
 // top, its partials creeping as the detuned copies beat against each other.
 #include "editor/DisplayPanel.h"
 
+#include "editor/CurveThinning.h"
 #include "editor/DisplayStyle.h"
 #include "editor/RedMetal.h"
 #include "editor/ThemeManager.h"
@@ -164,9 +165,14 @@ void DisplayPanel::drawOscComposite (juce::Graphics& g, juce::Rectangle<float> a
     else
         compositeScale += 0.04f * (target - compositeScale);
 
-    juce::Path curve;
+    std::vector<juce::Point<float>> points ((size_t) n);
     for (int i = 0; i < n; ++i)
-        DisplayStyle::addPoint (curve, i, { x + w * (float) i / (float) (n - 1),
-                                            std::clamp (midY - sums[(size_t) i] * compositeScale, y, y + h) });
+        points[(size_t) i] = { x + w * (float) i / (float) (n - 1), std::clamp (midY - sums[(size_t) i] * compositeScale, y, y + h) };
+
+    // Thousands of points across a couple of hundred pixels: only what can be seen is stroked.
+    juce::Path curve;
+    const auto shown = CurveThinning::thin (points);
+    for (size_t i = 0; i < shown.size(); ++i)
+        DisplayStyle::addPoint (curve, (int) i, shown[i]);
     DisplayStyle::strokeCurve (g, curve, red ? DisplayStyle::kRedCurve : theme.accent, red);
 }
