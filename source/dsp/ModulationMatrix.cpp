@@ -38,6 +38,7 @@ void ModulationMatrix::setSampleRate (double newSampleRate) noexcept
         return;
 
     sampleRate = newSampleRate;
+    lfoStepsPrepared = false;
     for (auto& env : envelopes)
         env.envelope.setSampleRate (newSampleRate);
     restingEnvelopes = 0;
@@ -46,6 +47,7 @@ void ModulationMatrix::setSampleRate (double newSampleRate) noexcept
 void ModulationMatrix::setBPM (double newBpm) noexcept
 {
     bpm = std::clamp (newBpm, kMinBpm, kMaxBpm);
+    lfoStepsPrepared = false;
     for (auto& lfo : lfos)
         lfo.updateRate (bpm);
 }
@@ -68,6 +70,7 @@ void ModulationMatrix::setGenericLFO (int lfo, int division, int wave, int phase
     const int oldTarget = changed.target;
     const int oldMode = changed.mode;
     changed.setSettings (division, wave, phase, depth, target, mode, sync, speed, bpm);
+    lfoStepsPrepared = false;
     sharedTables[lfo] = nullptr; // claimed for the settings it had
     if (changed.depth != oldDepth || changed.target != oldTarget || changed.mode != oldMode)
         updateRouting();

@@ -91,9 +91,16 @@ public:
         }
 
         // Only the LFOs outside Shared mode run their own phase; every one of them is visited, heard
-        // or not, since its mode gain and display move on.
+        // or not, since its mode gain and display move on. Their steps move only with the setters
+        // below, so they are made again only after one of those.
+        if (! lfoStepsPrepared)
+        {
+            for (auto& lfo : lfos)
+                lfo.prepareStep (sampleRate);
+            lfoStepsPrepared = true;
+        }
         for (int n = 0; n < numOwnLfos; ++n)
-            lfos[ownLfos[n]].advance (sampleRate);
+            lfos[ownLfos[n]].advanceByPreparedStep();
     }
 
     // This voice's own contribution to the effects: its LFOs outside Shared mode and its envelopes.
@@ -163,6 +170,10 @@ private:
     unsigned restingEnvelopes = 0;
     static constexpr unsigned kAllEnvelopes = (1u << kNumEnvelopes) - 1;
     bool anyEnvelopeRouted = false;
+
+    // Whether every LFO's step is made for its rate and the sample rate (see advanceLfos); the rates
+    // move only with setSampleRate, setBPM and setGenericLFO.
+    bool lfoStepsPrepared = false;
 };
 
 // The per-sample steps are defined here so that the voice's render loop can compile them into

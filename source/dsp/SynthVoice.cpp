@@ -328,12 +328,13 @@ double SynthVoice::pitchModulationOctaves (int octave, int coarse, float fine,
     if (octaveSum == 0.0f && coarseSum == 0.0f && fineSum == 0.0f)
         return 0.0;
 
-    const double cents = std::clamp ((double) fine + fineSum, -100.0, 100.0) - fine;
     // Vibrato moves the fine tuning alone, on every sample: with the octave and coarse settings in
     // their ranges and no sums on them, their parts below are exactly 0 and adding them changes
     // no bit.
     if (octaveSum == 0.0f && coarseSum == 0.0f && octave >= -2 && octave <= 2 && coarse >= -24 && coarse <= 24)
-        return cents / 1200.0;
+        return fineModulationOctaves (fine, fineSum);
+
+    const double cents = std::clamp ((double) fine + fineSum, -100.0, 100.0) - fine;
 
     // The render loop hands over whole octaves, mostly 0: rounding them again would be a library
     // call for nothing.
@@ -665,13 +666,15 @@ void SynthVoice::updateSampleSettings (PendingPowers& pitchRatios)
         {
             current.pitchRatio[k] = 1.0;
             current.pitchOctaves[k] = 0.0;
+            continue;
         }
-        else
-        {
-            current.pitchOctaves[k] = pitchModulationOctaves (globalOctave, osc.coarse, osc.fine, (float) octaveSum,
+        // Vibrato moves the fine tuning alone; the setters keep the octave and coarse settings in
+        // their ranges, so pitchModulationOctaves would take the same short way after its checks.
+        current.pitchOctaves[k] = octaveSum == 0 && coarseSum == 0.0f
+                                    ? fineModulationOctaves (osc.fine, fineSum)
+                                    : pitchModulationOctaves (globalOctave, osc.coarse, osc.fine, (float) octaveSum,
                                                               coarseSum, fineSum);
-            pitchRatios.add (current.pitchOctaves[k], &current.pitchRatio[k]); // its fastmath::exp2
-        }
+        pitchRatios.add (current.pitchOctaves[k], &current.pitchRatio[k]); // its fastmath::exp2
     }
 }
 

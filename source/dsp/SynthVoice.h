@@ -12,6 +12,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -132,6 +133,11 @@ public:
     // The same in octaves: the ratio is exactly fastmath::exp2 of it.
     static double pitchModulationOctaves (int octave, int coarse, float fine,
                                           float octaveSum, float coarseSum, float fineSum) noexcept;
+    // Its part for the fine tuning alone, all of it when the octave and coarse sums are 0.
+    static double fineModulationOctaves (float fine, float fineSum) noexcept
+    {
+        return (std::clamp ((double) fine + fineSum, -100.0, 100.0) - fine) / 1200.0;
+    }
 
     // LFO frequency in Hz of a tempo-synced division (0..14, "1/16" to "16/1") at a tempo.
     static double calculateLFOFrequency (int division, double bpm);

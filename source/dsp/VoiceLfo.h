@@ -141,11 +141,22 @@ struct GenericLfo : VoiceLfo
     {
         if (mode == oneShot && oneShotDone)
             return;
+        prepareStep (sampleRate);
+        advanceByPreparedStep();
+    }
 
-        // The step per sample changes only with the rate or the sample rate; the division stays
-        // out of the per-sample path.
+    // The step per sample changes only with the rate or the sample rate; the division stays out of
+    // the per-sample path. A caller that knows neither moved since the last prepareStep may step
+    // with advanceByPreparedStep alone, which gives what advance gives.
+    void prepareStep (double sampleRate) noexcept
+    {
         if (rate != stepRate || sampleRate != stepSampleRate)
             updatePhaseStep (sampleRate);
+    }
+    void advanceByPreparedStep() noexcept
+    {
+        if (mode == oneShot && oneShotDone)
+            return;
         phase += phaseStep;
         if (phase < kCycleRadians)
             return;

@@ -167,6 +167,44 @@ TEST_F (ModulationMatrixTest, SyncedRateFollowsATempoChange)
     EXPECT_NEAR (frequencyOf (run (6.0)), 1.0, 0.002);
 }
 
+// On a shared clock the voice steps its own LFOs with steps made once; a change of tempo, speed
+// or sample rate after they were made must reach them.
+TEST_F (ModulationMatrixTest, RateChangesReachLfosThatStepOnAClock)
+{
+    struct Case
+    {
+        const char* name;
+        bool sync;
+        void (*change) (ModulationMatrix&);
+        double expectedHz;
+    };
+    const Case cases[] = {
+        { "tempo", true, [] (ModulationMatrix& m) { m.setBPM (60.0); }, 1.0 },
+        { "speed", false,
+          [] (ModulationMatrix& m) { m.setGenericLFO (0, 2, sine, 0, 1.0f, kUnscaledTarget, retrigger, false, 5.0f); },
+          5.0 },
+        { "sample rate", false, [] (ModulationMatrix& m) { m.setSampleRate (2.0 * kRate); }, 1.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        matrix = ModulationMatrix();
+        matrix.setSampleRate (kRate);
+        matrix.setBPM (120.0);
+        LfoSettings s;
+        s.sync = c.sync;
+        s.division = 2; // a quarter bar: 2 Hz at 120 BPM
+        s.speed = 2.0f;
+        setLfo (0, s);
+        SharedLfoClock clock;
+        matrix.noteStarted();
+        run (0.5, &VoiceModulation::noiseDecay, &clock); // the steps are made for 2 Hz
+        c.change (matrix);
+        const double hz = frequencyOf (run (6.0, &VoiceModulation::noiseDecay, &clock));
+        EXPECT_NEAR (hz, c.expectedHz, 0.002 * c.expectedHz) << c.name;
+    }
+}
+
 TEST_F (ModulationMatrixTest, StartPhaseShiftsTheWaveByQuarterCycles)
 {
     const float expectedStart[] = { 0.0f, 1.0f, 0.0f, -1.0f };
