@@ -632,7 +632,7 @@ void SynthVoice::updateSampleSettings (PendingPowers& pitchRatios)
         return;
 
     if ((refresh & kCopyAmountTargets) != 0)
-        copiesMayCatchUp = true;
+        copiesMayCatchUp = copyAmountsMayMove = true;
     if ((refresh & kDriftTarget) != 0)
         current.drift = clamp01 (drift + modulation.drift);
     if ((refresh & kUnisonTarget) != 0)
@@ -654,10 +654,16 @@ void SynthVoice::updateSampleSettings (PendingPowers& pitchRatios)
             if ((refresh & kPositionTargets[k]) != 0)
                 current.position[k] = clamp01 (osc.position + modulation.*kPositionSums[k]);
             if ((refresh & kFatTargets[k]) != 0)
+            {
                 current.fat[k] = clamp01 (osc.fat + modulation.*kFatSums[k]);
+                if (current.fat[k] != fatGainCache[k].madeFor)
+                    updateFatGains (k);
+            }
             if ((refresh & kMixTargets[k]) != 0)
                 current.mix[k] = clamp01 (osc.mix + modulation.*kMixSums[k]);
         }
+        if ((refresh & (kFatTargets[k] | kUnisonTarget)) != 0)
+            updatePlanDetune (k);
         if ((refresh & kOscillatorPitchTargets[k]) == 0)
             continue;
         const float coarseSum = modulation.*kCoarseSums[k];
@@ -758,7 +764,7 @@ void SynthVoice::readCopies (int k, const double* angles, double (&values)[kMaxC
 
 // The gains of the four Fat pairs and of the main read that keeps the level of the whole stack;
 // no pair sounds when Fat is off and only the main read sounds.
-const SynthVoice::FatGains& SynthVoice::fatGains (int k)
+void SynthVoice::updateFatGains (int k)
 {
     auto& gains = fatGainCache[k];
     const float fat = current.fat[k];
@@ -766,7 +772,7 @@ const SynthVoice::FatGains& SynthVoice::fatGains (int k)
     gains.mainGain = 1.0;
     gains.pairs = 0;
     if (fat < 0.001f)
-        return gains;
+        return;
 
     // Each pair fades in a quarter of the Fat range after the one before, so the pairs that sound
     // are always the first ones.
@@ -780,7 +786,6 @@ const SynthVoice::FatGains& SynthVoice::fatGains (int k)
             gains.pairs = i + 1;
     }
     gains.mainGain = 1.0 / std::sqrt (1.0 + 2.0 * sumOfSquares);
-    return gains;
 }
 
 // log2 of the frequency the read plan is made for, as the sum of its parts' logarithms; only the
@@ -800,7 +805,7 @@ double SynthVoice::frequencyOctaves (int k) noexcept
     return stepOctaves[k] + driftOctaves + current.pitchOctaves[k] + planDetune[k].octaves;
 }
 
-double SynthVoice::planFrequency (int k)
+void SynthVoice::updatePlanDetune (int k)
 {
     auto& detune = planDetune[k];
     const float u = current.unison;
@@ -811,7 +816,11 @@ double SynthVoice::planFrequency (int k)
         detune.octaves = (kPlanFatCents * detune.fat + kPlanUnisonCents * u) / 1200.0;
         detune.ratio = std::exp2 (detune.octaves);
     }
-    const double planRatio = current.pitchRatio[k] * detune.ratio;
+}
+
+double SynthVoice::planFrequency (int k) const noexcept
+{
+    const double planRatio = current.pitchRatio[k] * planDetune[k].ratio;
     return oscillators[k].angleDelta * driftFactors[k] * planRatio * (1.0 / kTwoPi);
 }
 
@@ -849,7 +858,7 @@ bool SynthVoice::oscillatorShare (int k, const double* phase, double& share)
     // Every copy this sample hears, read in one pass: the main phase, the Fat pairs that sound,
     // then the two unison copies.
     const bool unisonSounds = unisonCopiesSound();
-    const auto& gains = current.fat[k] == fatGainCache[k].madeFor ? fatGainCache[k] : fatGains (k);
+    const auto& gains = fatGainCache[k];
     const int firstUnison = 1 + 2 * gains.pairs;
     double values[kMaxCopies];
     const bool mainAlone = firstUnison == 1 && ! unisonSounds;
@@ -1001,7 +1010,7 @@ bool SynthVoice::readsHold (int k)
         const float mix = current.mix[k];
         if (((runAhead >> k) & 1u) == 0 || mix <= 0.0f)
             continue;
-        const auto& gains = current.fat[k] == fatGainCache[k].madeFor ? fatGainCache[k] : fatGains (k);
+        const auto& gains = fatGainCache[k];
         const int firstUnison = 1 + 2 * gains.pairs;
         const int count = firstUnison + (unisonSounds ? 2 : 0);
 
@@ -1096,13 +1105,19 @@ void SynthVoice::advancePhases()
     // What the copies do depends on the unison and Fat amounts alone; only the jitter is new on
     // every sample.
     auto& madeFor = copiesMadeFor;
-    bool holds = current.unison == madeFor.unison;
-    for (int k = 0; k < kNumOscillators; ++k)
-        holds = holds && current.fat[k] == madeFor.fat[k];
-    if (! holds)
+    // Once made for the amounts, the copies stay so until updateSampleSettings refreshes one; an
+    // amount that is NaN matches nothing and has them made again on every sample.
+    if (copyAmountsMayMove && ! copiesMadeForAmounts())
+    {
         updateCopies();
-    else if (madeFor.numJittering > 0)
-        jitterCopies();
+        copyAmountsMayMove = ! copiesMadeForAmounts();
+    }
+    else
+    {
+        copyAmountsMayMove = false;
+        if (madeFor.numJittering > 0)
+            jitterCopies();
+    }
 
     phasestepping::stepOscillators (phases, phaseRatios, mainSteps, copySteps, kNumOscillators,
                                     madeFor.fatStandsStill);
