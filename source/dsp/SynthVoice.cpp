@@ -495,6 +495,7 @@ bool SynthVoice::beginBlock()
         }
     }
     prepareFilterSectionSettings();
+    silentAtRest = 0; // a note, a table or the sample rate may have moved a reader
     if (lfoClock != nullptr)
         modulationSources.claimSharedWaves (*lfoClock, lfoWaves);
     // Modulation routes, glide and drift settings only change between blocks: a voice that one of
@@ -650,6 +651,8 @@ void SynthVoice::updateSampleSettings (PendingPowers& pitchRatios)
         const auto& osc = oscillators[k];
         if ((refresh & kOscillatorShapeTargets[k]) != 0)
         {
+            // A new position or mix may wake a reader at rest (see silentAtRest).
+            silentAtRest &= ~(1u << k);
             // A wave LFO moves the position alone.
             if ((refresh & kPositionTargets[k]) != 0)
                 current.position[k] = clamp01 (osc.position + modulation.*kPositionSums[k]);
@@ -848,8 +851,18 @@ bool SynthVoice::oscillatorShare (int k, const double* phase, double& share)
 {
     auto& osc = oscillators[k];
     const float mix = current.mix[k];
-    if (mix <= 0.0f && osc.readState.restsUnheard (osc.tableIndex, current.position[k], sampleRate))
-        return false; // a silent oscillator whose reader is at rest: nothing to prepare or read
+    if (mix <= 0.0f)
+    {
+        // A silent oscillator whose reader is at rest: nothing to prepare or read.
+        const unsigned bit = 1u << k;
+        if ((silentAtRest & bit) != 0)
+            return false;
+        if (osc.readState.restsUnheard (osc.tableIndex, current.position[k], sampleRate))
+        {
+            silentAtRest |= bit;
+            return false;
+        }
+    }
     osc.readState.prepare (osc.tableIndex, current.position[k], sampleRate, planFrequency (k), mix > 0.0f,
                            [this, k] { return frequencyOctaves (k); });
     if (mix <= 0.0f)
