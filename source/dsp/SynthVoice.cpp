@@ -495,7 +495,7 @@ bool SynthVoice::beginBlock()
         }
     }
     prepareFilterSectionSettings();
-    silentAtRest = 0; // a note, a table or the sample rate may have moved a reader
+    readersHold = 0; // a note, a table or the sample rate may have moved a reader
     if (lfoClock != nullptr)
         modulationSources.claimSharedWaves (*lfoClock, lfoWaves);
     // Modulation routes, glide and drift settings only change between blocks: a voice that one of
@@ -651,8 +651,8 @@ void SynthVoice::updateSampleSettings (PendingPowers& pitchRatios)
         const auto& osc = oscillators[k];
         if ((refresh & kOscillatorShapeTargets[k]) != 0)
         {
-            // A new position or mix may wake a reader at rest (see silentAtRest).
-            silentAtRest &= ~(1u << k);
+            // A new position or mix may move a reader that held (see readersHold).
+            readersHold &= ~(1u << k);
             // A wave LFO moves the position alone.
             if ((refresh & kPositionTargets[k]) != 0)
                 current.position[k] = clamp01 (osc.position + modulation.*kPositionSums[k]);
@@ -851,22 +851,30 @@ bool SynthVoice::oscillatorShare (int k, const double* phase, double& share)
 {
     auto& osc = oscillators[k];
     const float mix = current.mix[k];
-    if (mix <= 0.0f)
+    const unsigned bit = 1u << k;
+    const auto octaves = [this, k] { return frequencyOctaves (k); };
+    if ((readersHold & bit) != 0)
     {
-        // A silent oscillator whose reader is at rest: nothing to prepare or read.
-        const unsigned bit = 1u << k;
-        if ((silentAtRest & bit) != 0)
+        // A silent oscillator whose reader is at rest has nothing to prepare or read.
+        if (mix <= 0.0f)
             return false;
-        if (osc.readState.restsUnheard (osc.tableIndex, current.position[k], sampleRate))
+        osc.readState.preparePitch (planFrequency (k), octaves);
+    }
+    else
+    {
+        auto& readState = osc.readState;
+        const float position = current.position[k];
+        if (mix <= 0.0f && readState.restsUnheard (osc.tableIndex, position, sampleRate))
         {
-            silentAtRest |= bit;
+            readersHold |= bit;
             return false;
         }
+        readState.prepare (osc.tableIndex, position, sampleRate, planFrequency (k), mix > 0.0f, octaves);
+        if (readState.holdsApartFromPitch (osc.tableIndex, position, sampleRate, mix > 0.0f))
+            readersHold |= bit;
+        if (mix <= 0.0f)
+            return false;
     }
-    osc.readState.prepare (osc.tableIndex, current.position[k], sampleRate, planFrequency (k), mix > 0.0f,
-                           [this, k] { return frequencyOctaves (k); });
-    if (mix <= 0.0f)
-        return false;
 
     // Every copy this sample hears, read in one pass: the main phase, the Fat pairs that sound,
     // then the two unison copies.

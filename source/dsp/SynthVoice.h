@@ -423,10 +423,11 @@ private:
     // Oscillator k's share of this sample, read at the given phases of its slots; false when it
     // is not heard.
     bool oscillatorShare (int k, const double* phase, double& share);
-    // Bit k: oscillator k was silent and its reader at rest on its last sample. Only a new
-    // position or mix (a heard oscillator is prepared) or what moves between blocks (a note, the
-    // table, the sample rate) can wake the reader, so it rests without asking until one of those.
-    unsigned silentAtRest = 0;
+    // Bit k: oscillator k's reader held apart from the pitch after its last sample (see
+    // WavetableReadState::holdsApartFromPitch). Only a new position or mix, or what changes between
+    // blocks (a note, the table, the sample rate), can move it, so until one of those it is not
+    // asked again: a silent one rests, a heard one follows the pitch alone.
+    unsigned readersHold = 0;
 
     // A run of samples in which the steps of the phases hold. The oscillators whose reads hold as
     // well are worked out for the whole run when it starts: their phases in one pass, then all
