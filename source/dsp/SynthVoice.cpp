@@ -60,6 +60,11 @@ constexpr uint64_t kMixTargets[3] = { ModulationMatrix::targetBits (5, 5), Modul
 static_assert ((kPositionTargets[0] | kFatTargets[0] | kMixTargets[0]) == kOscillatorShapeTargets[0]
                && (kPositionTargets[1] | kFatTargets[1] | kMixTargets[1]) == kOscillatorShapeTargets[1]
                && (kPositionTargets[2] | kFatTargets[2] | kMixTargets[2]) == kOscillatorShapeTargets[2]);
+constexpr uint64_t kAllShapeTargets = kOscillatorShapeTargets[0] | kOscillatorShapeTargets[1] | kOscillatorShapeTargets[2];
+constexpr uint64_t kCoarseTargets[3] = { ModulationMatrix::targetBits (2, 2), ModulationMatrix::targetBits (7, 7),
+                                         ModulationMatrix::targetBits (12, 12) };
+static_assert ((kCoarseTargets[0] & kOscillatorPitchTargets[0]) != 0 && (kCoarseTargets[1] & kOscillatorPitchTargets[1]) != 0
+               && (kCoarseTargets[2] & kOscillatorPitchTargets[2]) != 0);
 constexpr uint64_t kDriftTarget = ModulationMatrix::targetBits (25, 25);
 constexpr uint64_t kUnisonTarget = ModulationMatrix::targetBits (27, 27);
 // The targets that move the steps of the phases: every oscillator's pitch and Fat amount, drift,
@@ -643,14 +648,13 @@ void SynthVoice::updateSampleSettings (PendingPowers& pitchRatios)
             updateUnisonShares (current.unison);
     }
 
-    // Most patches modulate no pitch: then the ratios are 1 without a call.
-    const float octaveModulation = modulation.globalOctave;
-    const int octaveSum = octaveModulation == 0.0f ? 0 : (int) std::round ((double) octaveModulation);
-    for (int k = 0; k < kNumOscillators; ++k)
+    if ((refresh & kAllShapeTargets) != 0)
     {
-        const auto& osc = oscillators[k];
-        if ((refresh & kOscillatorShapeTargets[k]) != 0)
+        for (int k = 0; k < kNumOscillators; ++k)
         {
+            if ((refresh & kOscillatorShapeTargets[k]) == 0)
+                continue;
+            const auto& osc = oscillators[k];
             // A new position or mix may move a reader that held (see readersHold).
             readersHold &= ~(1u << k);
             // A wave LFO moves the position alone.
@@ -665,21 +669,33 @@ void SynthVoice::updateSampleSettings (PendingPowers& pitchRatios)
             if ((refresh & kMixTargets[k]) != 0)
                 current.mix[k] = clamp01 (osc.mix + modulation.*kMixSums[k]);
         }
-        if ((refresh & (kFatTargets[k] | kUnisonTarget)) != 0)
-            updatePlanDetune (k);
+    }
+    if ((refresh & kCopyAmountTargets) != 0)
+        for (int k = 0; k < kNumOscillators; ++k)
+            if ((refresh & (kFatTargets[k] | kUnisonTarget)) != 0)
+                updatePlanDetune (k);
+
+    // Most patches modulate no pitch: then the ratios are 1 without a call.
+    const float octaveModulation = modulation.globalOctave;
+    const int octaveSum = octaveModulation == 0.0f ? 0 : (int) std::round ((double) octaveModulation);
+    for (int k = 0; k < kNumOscillators; ++k)
+    {
         if ((refresh & kOscillatorPitchTargets[k]) == 0)
             continue;
-        const float coarseSum = modulation.*kCoarseSums[k];
+        const auto& osc = oscillators[k];
+        // Vibrato moves the fine tuning alone: with no source on the octave or the coarse tuning
+        // their sums are 0, and the setters keep their settings in range, so pitchModulationOctaves
+        // would take the same short way after its checks.
         const float fineSum = modulation.*kFineSums[k];
+        const bool fineAlone = (modulated & (kCoarseTargets[k] | kOctaveTarget)) == 0;
+        const float coarseSum = fineAlone ? 0.0f : modulation.*kCoarseSums[k];
         if (octaveSum == 0 && coarseSum == 0.0f && fineSum == 0.0f)
         {
             current.pitchRatio[k] = 1.0;
             current.pitchOctaves[k] = 0.0;
             continue;
         }
-        // Vibrato moves the fine tuning alone; the setters keep the octave and coarse settings in
-        // their ranges, so pitchModulationOctaves would take the same short way after its checks.
-        current.pitchOctaves[k] = octaveSum == 0 && coarseSum == 0.0f
+        current.pitchOctaves[k] = fineAlone || (octaveSum == 0 && coarseSum == 0.0f)
                                     ? fineModulationOctaves (osc.fine, fineSum)
                                     : pitchModulationOctaves (globalOctave, osc.coarse, osc.fine, (float) octaveSum,
                                                               coarseSum, fineSum);
