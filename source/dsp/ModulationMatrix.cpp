@@ -74,6 +74,22 @@ void ModulationMatrix::setGenericLFO (int lfo, int division, int wave, int phase
     sharedTables[lfo] = nullptr; // claimed for the settings it had
     if (changed.depth != oldDepth || changed.target != oldTarget || changed.mode != oldMode)
         updateRouting();
+    else
+        updateSineLists(); // the wave may have changed
+}
+
+void ModulationMatrix::updateSineLists() noexcept
+{
+    numClockSineLfos = numFreeSineLfos = 0;
+    for (int k = 0; k < kNumLfos; ++k)
+    {
+        const auto& lfo = lfos[k];
+        if (! lfo.hearsSine())
+            continue;
+        freeSineLfos[numFreeSineLfos++] = k;
+        if (lfo.mode != GenericLfo::shared)
+            clockSineLfos[numClockSineLfos++] = k;
+    }
 }
 
 void ModulationMatrix::setModEnvelope (int env, float depth, int target, float attack, float decay, float sustain,
@@ -118,6 +134,7 @@ void ModulationMatrix::updateRouting() noexcept
             ownLfos[numOwnLfos++] = k;
     }
     anyEnvelopeRouted = false;
+    updateSineLists();
     for (int k = 0; k < kNumEnvelopes; ++k)
     {
         envelopeRoutes[k] = routeOf (envelopes[k].depth, envelopes[k].target);

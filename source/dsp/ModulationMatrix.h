@@ -149,6 +149,14 @@ private:
 
     // Bit k: LFO k's sine was collected by collectSineAngles, to be handed back.
     unsigned sineLfos = 0;
+    // The LFOs whose wave is a heard sine, in index order: those collectSineAngles may collect
+    // with the shared clock (outside Shared mode, whose heard LFOs take their wave from the clock)
+    // and without it. Made again whenever a setting changes.
+    int clockSineLfos[kNumLfos] {};
+    int numClockSineLfos = 0;
+    int freeSineLfos[kNumLfos] {};
+    int numFreeSineLfos = 0;
+    void updateSineLists() noexcept;
 
     // The wave of each heard Shared-mode LFO at the sample that followSharedClockWhereHeard placed
     // it on; its gain is 1, so this is its output.
@@ -205,21 +213,20 @@ inline void ModulationMatrix::followSharedClockWhereHeard (const SharedLfoClock&
 
 inline int ModulationMatrix::collectSineAngles (bool followsSharedClock, double* angles) noexcept
 {
-    static constexpr int kEveryLfo[kNumLfos] = { 0, 1, 2, 3 };
-    const int* visited = followsSharedClock ? evaluatedLfos : kEveryLfo;
-    const int numVisited = followsSharedClock ? numEvaluatedLfos : kNumLfos;
+    const int* listed = followsSharedClock ? clockSineLfos : freeSineLfos;
+    const int numListed = followsSharedClock ? numClockSineLfos : numFreeSineLfos;
     int count = 0;
-    sineLfos = 0;
-    for (int n = 0; n < numVisited; ++n)
+    unsigned collected = 0;
+    for (int n = 0; n < numListed; ++n)
     {
-        const int k = visited[n];
+        const int k = listed[n];
         const auto& lfo = lfos[k];
-        // Heard Shared-mode LFOs on a clock take their wave from followSharedClockWhereHeard.
-        if ((followsSharedClock && lfo.mode == GenericLfo::shared) || ! lfo.wantsSine())
+        if (! lfo.wantsSine()) // a one-shot that has ended
             continue;
         angles[count++] = lfo.cycleAngle();
-        sineLfos |= 1u << k;
+        collected |= 1u << k;
     }
+    sineLfos = collected;
     return count;
 }
 

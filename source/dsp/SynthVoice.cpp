@@ -60,6 +60,11 @@ constexpr uint64_t kMixTargets[3] = { ModulationMatrix::targetBits (5, 5), Modul
 static_assert ((kPositionTargets[0] | kFatTargets[0] | kMixTargets[0]) == kOscillatorShapeTargets[0]
                && (kPositionTargets[1] | kFatTargets[1] | kMixTargets[1]) == kOscillatorShapeTargets[1]
                && (kPositionTargets[2] | kFatTargets[2] | kMixTargets[2]) == kOscillatorShapeTargets[2]);
+constexpr uint64_t kAllShapeTargets = kOscillatorShapeTargets[0] | kOscillatorShapeTargets[1] | kOscillatorShapeTargets[2];
+constexpr uint64_t kCoarseTargets[3] = { ModulationMatrix::targetBits (2, 2), ModulationMatrix::targetBits (7, 7),
+                                         ModulationMatrix::targetBits (12, 12) };
+static_assert ((kCoarseTargets[0] & kOscillatorPitchTargets[0]) != 0 && (kCoarseTargets[1] & kOscillatorPitchTargets[1]) != 0
+               && (kCoarseTargets[2] & kOscillatorPitchTargets[2]) != 0);
 constexpr uint64_t kDriftTarget = ModulationMatrix::targetBits (25, 25);
 constexpr uint64_t kUnisonTarget = ModulationMatrix::targetBits (27, 27);
 // The targets that move the steps of the phases: every oscillator's pitch and Fat amount, drift,
@@ -495,6 +500,7 @@ bool SynthVoice::beginBlock()
         }
     }
     prepareFilterSectionSettings();
+    readersHold = 0; // a note, a table or the sample rate may have moved a reader
     if (lfoClock != nullptr)
         modulationSources.claimSharedWaves (*lfoClock, lfoWaves);
     // Modulation routes, glide and drift settings only change between blocks: a voice that one of
@@ -632,7 +638,7 @@ void SynthVoice::updateSampleSettings (PendingPowers& pitchRatios)
         return;
 
     if ((refresh & kCopyAmountTargets) != 0)
-        copiesMayCatchUp = true;
+        copiesMayCatchUp = copyAmountsMayMove = true;
     if ((refresh & kDriftTarget) != 0)
         current.drift = clamp01 (drift + modulation.drift);
     if ((refresh & kUnisonTarget) != 0)
@@ -642,35 +648,54 @@ void SynthVoice::updateSampleSettings (PendingPowers& pitchRatios)
             updateUnisonShares (current.unison);
     }
 
+    if ((refresh & kAllShapeTargets) != 0)
+    {
+        for (int k = 0; k < kNumOscillators; ++k)
+        {
+            if ((refresh & kOscillatorShapeTargets[k]) == 0)
+                continue;
+            const auto& osc = oscillators[k];
+            // A new position or mix may move a reader that held (see readersHold).
+            readersHold &= ~(1u << k);
+            // A wave LFO moves the position alone.
+            if ((refresh & kPositionTargets[k]) != 0)
+                current.position[k] = clamp01 (osc.position + modulation.*kPositionSums[k]);
+            if ((refresh & kFatTargets[k]) != 0)
+            {
+                current.fat[k] = clamp01 (osc.fat + modulation.*kFatSums[k]);
+                if (current.fat[k] != fatGainCache[k].madeFor)
+                    updateFatGains (k);
+            }
+            if ((refresh & kMixTargets[k]) != 0)
+                current.mix[k] = clamp01 (osc.mix + modulation.*kMixSums[k]);
+        }
+    }
+    if ((refresh & kCopyAmountTargets) != 0)
+        for (int k = 0; k < kNumOscillators; ++k)
+            if ((refresh & (kFatTargets[k] | kUnisonTarget)) != 0)
+                updatePlanDetune (k);
+
     // Most patches modulate no pitch: then the ratios are 1 without a call.
     const float octaveModulation = modulation.globalOctave;
     const int octaveSum = octaveModulation == 0.0f ? 0 : (int) std::round ((double) octaveModulation);
     for (int k = 0; k < kNumOscillators; ++k)
     {
-        const auto& osc = oscillators[k];
-        if ((refresh & kOscillatorShapeTargets[k]) != 0)
-        {
-            // A wave LFO moves the position alone.
-            if ((refresh & kPositionTargets[k]) != 0)
-                current.position[k] = clamp01 (osc.position + modulation.*kPositionSums[k]);
-            if ((refresh & kFatTargets[k]) != 0)
-                current.fat[k] = clamp01 (osc.fat + modulation.*kFatSums[k]);
-            if ((refresh & kMixTargets[k]) != 0)
-                current.mix[k] = clamp01 (osc.mix + modulation.*kMixSums[k]);
-        }
         if ((refresh & kOscillatorPitchTargets[k]) == 0)
             continue;
-        const float coarseSum = modulation.*kCoarseSums[k];
+        const auto& osc = oscillators[k];
+        // Vibrato moves the fine tuning alone: with no source on the octave or the coarse tuning
+        // their sums are 0, and the setters keep their settings in range, so pitchModulationOctaves
+        // would take the same short way after its checks.
         const float fineSum = modulation.*kFineSums[k];
+        const bool fineAlone = (modulated & (kCoarseTargets[k] | kOctaveTarget)) == 0;
+        const float coarseSum = fineAlone ? 0.0f : modulation.*kCoarseSums[k];
         if (octaveSum == 0 && coarseSum == 0.0f && fineSum == 0.0f)
         {
             current.pitchRatio[k] = 1.0;
             current.pitchOctaves[k] = 0.0;
             continue;
         }
-        // Vibrato moves the fine tuning alone; the setters keep the octave and coarse settings in
-        // their ranges, so pitchModulationOctaves would take the same short way after its checks.
-        current.pitchOctaves[k] = octaveSum == 0 && coarseSum == 0.0f
+        current.pitchOctaves[k] = fineAlone || (octaveSum == 0 && coarseSum == 0.0f)
                                     ? fineModulationOctaves (osc.fine, fineSum)
                                     : pitchModulationOctaves (globalOctave, osc.coarse, osc.fine, (float) octaveSum,
                                                               coarseSum, fineSum);
@@ -758,7 +783,7 @@ void SynthVoice::readCopies (int k, const double* angles, double (&values)[kMaxC
 
 // The gains of the four Fat pairs and of the main read that keeps the level of the whole stack;
 // no pair sounds when Fat is off and only the main read sounds.
-const SynthVoice::FatGains& SynthVoice::fatGains (int k)
+void SynthVoice::updateFatGains (int k)
 {
     auto& gains = fatGainCache[k];
     const float fat = current.fat[k];
@@ -766,7 +791,7 @@ const SynthVoice::FatGains& SynthVoice::fatGains (int k)
     gains.mainGain = 1.0;
     gains.pairs = 0;
     if (fat < 0.001f)
-        return gains;
+        return;
 
     // Each pair fades in a quarter of the Fat range after the one before, so the pairs that sound
     // are always the first ones.
@@ -780,7 +805,6 @@ const SynthVoice::FatGains& SynthVoice::fatGains (int k)
             gains.pairs = i + 1;
     }
     gains.mainGain = 1.0 / std::sqrt (1.0 + 2.0 * sumOfSquares);
-    return gains;
 }
 
 // log2 of the frequency the read plan is made for, as the sum of its parts' logarithms; only the
@@ -800,7 +824,7 @@ double SynthVoice::frequencyOctaves (int k) noexcept
     return stepOctaves[k] + driftOctaves + current.pitchOctaves[k] + planDetune[k].octaves;
 }
 
-double SynthVoice::planFrequency (int k)
+void SynthVoice::updatePlanDetune (int k)
 {
     auto& detune = planDetune[k];
     const float u = current.unison;
@@ -811,7 +835,11 @@ double SynthVoice::planFrequency (int k)
         detune.octaves = (kPlanFatCents * detune.fat + kPlanUnisonCents * u) / 1200.0;
         detune.ratio = std::exp2 (detune.octaves);
     }
-    const double planRatio = current.pitchRatio[k] * detune.ratio;
+}
+
+double SynthVoice::planFrequency (int k) const noexcept
+{
+    const double planRatio = current.pitchRatio[k] * planDetune[k].ratio;
     return oscillators[k].angleDelta * driftFactors[k] * planRatio * (1.0 / kTwoPi);
 }
 
@@ -839,17 +867,35 @@ bool SynthVoice::oscillatorShare (int k, const double* phase, double& share)
 {
     auto& osc = oscillators[k];
     const float mix = current.mix[k];
-    if (mix <= 0.0f && osc.readState.restsUnheard (osc.tableIndex, current.position[k], sampleRate))
-        return false; // a silent oscillator whose reader is at rest: nothing to prepare or read
-    osc.readState.prepare (osc.tableIndex, current.position[k], sampleRate, planFrequency (k), mix > 0.0f,
-                           [this, k] { return frequencyOctaves (k); });
-    if (mix <= 0.0f)
-        return false;
+    const unsigned bit = 1u << k;
+    const auto octaves = [this, k] { return frequencyOctaves (k); };
+    if ((readersHold & bit) != 0)
+    {
+        // A silent oscillator whose reader is at rest has nothing to prepare or read.
+        if (mix <= 0.0f)
+            return false;
+        osc.readState.preparePitch (planFrequency (k), octaves);
+    }
+    else
+    {
+        auto& readState = osc.readState;
+        const float position = current.position[k];
+        if (mix <= 0.0f && readState.restsUnheard (osc.tableIndex, position, sampleRate))
+        {
+            readersHold |= bit;
+            return false;
+        }
+        readState.prepare (osc.tableIndex, position, sampleRate, planFrequency (k), mix > 0.0f, octaves);
+        if (readState.holdsApartFromPitch (osc.tableIndex, position, sampleRate, mix > 0.0f))
+            readersHold |= bit;
+        if (mix <= 0.0f)
+            return false;
+    }
 
     // Every copy this sample hears, read in one pass: the main phase, the Fat pairs that sound,
     // then the two unison copies.
     const bool unisonSounds = unisonCopiesSound();
-    const auto& gains = current.fat[k] == fatGainCache[k].madeFor ? fatGainCache[k] : fatGains (k);
+    const auto& gains = fatGainCache[k];
     const int firstUnison = 1 + 2 * gains.pairs;
     double values[kMaxCopies];
     const bool mainAlone = firstUnison == 1 && ! unisonSounds;
@@ -1001,7 +1047,7 @@ bool SynthVoice::readsHold (int k)
         const float mix = current.mix[k];
         if (((runAhead >> k) & 1u) == 0 || mix <= 0.0f)
             continue;
-        const auto& gains = current.fat[k] == fatGainCache[k].madeFor ? fatGainCache[k] : fatGains (k);
+        const auto& gains = fatGainCache[k];
         const int firstUnison = 1 + 2 * gains.pairs;
         const int count = firstUnison + (unisonSounds ? 2 : 0);
 
@@ -1096,13 +1142,19 @@ void SynthVoice::advancePhases()
     // What the copies do depends on the unison and Fat amounts alone; only the jitter is new on
     // every sample.
     auto& madeFor = copiesMadeFor;
-    bool holds = current.unison == madeFor.unison;
-    for (int k = 0; k < kNumOscillators; ++k)
-        holds = holds && current.fat[k] == madeFor.fat[k];
-    if (! holds)
+    // Once made for the amounts, the copies stay so until updateSampleSettings refreshes one; an
+    // amount that is NaN matches nothing and has them made again on every sample.
+    if (copyAmountsMayMove && ! copiesMadeForAmounts())
+    {
         updateCopies();
-    else if (madeFor.numJittering > 0)
-        jitterCopies();
+        copyAmountsMayMove = ! copiesMadeForAmounts();
+    }
+    else
+    {
+        copyAmountsMayMove = false;
+        if (madeFor.numJittering > 0)
+            jitterCopies();
+    }
 
     phasestepping::stepOscillators (phases, phaseRatios, mainSteps, copySteps, kNumOscillators,
                                     madeFor.fatStandsStill);

@@ -239,8 +239,11 @@ private:
     void updateUnisonShares (float unisonAmount);
     static constexpr int kMaxCopies = 1 + kNumFatCopies + 2; // main, Fat, unison
     void readCopies (int k, const double* angles, double (&values)[kMaxCopies], int count) const;
-    const FatGains& fatGains (int k); // remakes the oscillator's cached gains for its Fat amount
-    double planFrequency (int k); // cycles per sample that oscillator k's read plan is made for
+    // The Fat gains and the plan detune only move with the Fat and unison amounts: they are made
+    // when updateSampleSettings refreshes an amount, and read on every sample without a check.
+    void updateFatGains (int k);
+    void updatePlanDetune (int k);
+    double planFrequency (int k) const noexcept; // cycles per sample that oscillator k's read plan is made for
     // The step of oscillator k's phases for an angle delta, as advancePhases takes it.
     double phaseStep (int k, double angleDelta) const noexcept
     {
@@ -383,8 +386,17 @@ private:
     bool fatFollowsMain[kNumOscillators] {};
     double fatLead[kNumOscillators][kNumFatCopies] {};
     bool unisonFollowsMain[kNumOscillators] {};
-    // Whether a Fat or unison amount may have moved since followMainPhase last looked.
+    // Whether a Fat or unison amount may have moved since followMainPhase last looked, and since
+    // advancePhases last found the copies made for them.
     bool copiesMayCatchUp = true;
+    bool copyAmountsMayMove = true;
+    bool copiesMadeForAmounts() const noexcept
+    {
+        bool made = current.unison == copiesMadeFor.unison;
+        for (int k = 0; k < kNumOscillators; ++k)
+            made = made && current.fat[k] == copiesMadeFor.fat[k];
+        return made;
+    }
     double unisonLead[kNumOscillators][2] {};
     // What the unison amount makes of the copies: the level of the stack, each copy's gain and
     // their frequency ratios, kept for the amount they were made for.
@@ -405,12 +417,17 @@ private:
     float fatRatiosFor[kNumOscillators] { -1.0f, -1.0f, -1.0f };
     double fatRatios[kNumOscillators][kNumFatCopies] {};
 
-    // fatGains only change with the Fat setting: kept for the value they were made for.
+    // The Fat gains only change with the Fat amount: kept for the value they were made for.
     FatGains fatGainCache[kNumOscillators];
 
     // Oscillator k's share of this sample, read at the given phases of its slots; false when it
     // is not heard.
     bool oscillatorShare (int k, const double* phase, double& share);
+    // Bit k: oscillator k's reader held apart from the pitch after its last sample (see
+    // WavetableReadState::holdsApartFromPitch). Only a new position or mix, or what changes between
+    // blocks (a note, the table, the sample rate), can move it, so until one of those it is not
+    // asked again: a silent one rests, a heard one follows the pitch alone.
+    unsigned readersHold = 0;
 
     // A run of samples in which the steps of the phases hold. The oscillators whose reads hold as
     // well are worked out for the whole run when it starts: their phases in one pass, then all

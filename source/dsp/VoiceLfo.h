@@ -133,6 +133,8 @@ struct GenericLfo : VoiceLfo
     // caller may work out fastmath::sinOfAngle (cycleAngle()) itself, with those of other LFOs,
     // and hand it to evaluateWithSine, which gives what evaluate gives.
     bool wantsSine() const noexcept { return heardSine && ! (mode == oneShot && oneShotDone); }
+    // The same apart from a one-shot's end: fixed with the settings.
+    bool hearsSine() const noexcept { return heardSine; }
     float evaluateWithSine (double sineOfCycleAngle) noexcept;
 
     // One sample forward at a sample rate. Inline: every LFO of a voice steps on every sample, and

@@ -69,6 +69,24 @@ public:
         return holdsApartFromPitch (tableIndex, position, sampleRate, false);
     }
 
+    // A reader whose table has taken over alone, whose fade-in is done and whose smoothed position
+    // has arrived (its next step adds a zero that changes no bit), with a plan made for that
+    // position, does the same work on every sample while those inputs hold: none but what a moved
+    // pitch asks for. Vibrato and drift move the pitch of every sample and nothing else.
+    bool holdsApartFromPitch (int tableIndex, float position, double sampleRate, bool readsFollow) const noexcept
+    {
+        return steady && tableIndex == steadyTable && sameBits (position, steadyPosition)
+            && readsFollow == steadyReadsFollow && sampleRate == lastSampleRate;
+    }
+
+    // prepare for a caller that knows the reader holds apart from the pitch with the inputs it
+    // would ask with: only what the pitch moves.
+    template <typename Octaves>
+    void preparePitch (double normFreq, Octaves octaves) noexcept
+    {
+        followPitch (normFreq, [&octaves, this] { return octaves() + levelOffset; });
+    }
+
 private:
     template <typename T>
     static bool sameBits (T a, T b) noexcept
@@ -88,16 +106,6 @@ private:
             followPosition (tableIndex, position, normFreq, levelPosition);
         else
             prepareAll (tableIndex, position, sampleRate, normFreq, readsFollow, levelPosition);
-    }
-
-    // A reader whose table has taken over alone, whose fade-in is done and whose smoothed position
-    // has arrived (its next step adds a zero that changes no bit), with a plan made for that
-    // position, does the same work on every sample while those inputs hold: none but what a moved
-    // pitch asks for. Vibrato and drift move the pitch of every sample and nothing else.
-    bool holdsApartFromPitch (int tableIndex, float position, double sampleRate, bool readsFollow) const noexcept
-    {
-        return steady && tableIndex == steadyTable && sameBits (position, steadyPosition)
-            && readsFollow == steadyReadsFollow && sampleRate == lastSampleRate;
     }
 
     // What the pitch moves of a steady reader: the levels of its plan, and Sync's shape. Only a

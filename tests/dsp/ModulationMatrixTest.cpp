@@ -490,6 +490,36 @@ TEST_F (ModulationMatrixTest, SinesWorkedOutTogetherGiveWhatEachLfoWorksOut)
     }
 }
 
+// Which LFOs hand their sines to the render loop follows every setting that decides it, the wave
+// alone included.
+TEST_F (ModulationMatrixTest, SineAnglesFollowTheWaveModeAndDepth)
+{
+    struct Change
+    {
+        const char* name;
+        int wave, mode;
+        float depth;
+        int onClock, offClock; // angles collected with and without the shared clock
+    };
+    const Change changes[] = {
+        { "heard sine", sine, retrigger, 0.5f, 1, 1 },
+        { "triangle, same depth, target and mode", triangle, retrigger, 0.5f, 0, 0 },
+        { "sine again", sine, retrigger, 0.5f, 1, 1 },
+        { "Shared mode takes its wave from the clock", sine, shared, 0.5f, 0, 1 },
+        { "no depth", sine, retrigger, 0.0f, 0, 0 },
+    };
+    ModulationMatrix m;
+    m.setSampleRate (kRate);
+    for (const auto& c : changes)
+    {
+        m.setGenericLFO (0, 6, c.wave, 0, c.depth, 3, c.mode, false, 5.0f);
+        m.noteStarted();
+        double angles[ModulationMatrix::kNumLfos];
+        EXPECT_EQ (m.collectSineAngles (true, angles), c.onClock) << c.name;
+        EXPECT_EQ (m.collectSineAngles (false, angles), c.offClock) << c.name;
+    }
+}
+
 // Random waves are the same in every voice, and a Retrigger LFO starts its sequence again with each note.
 TEST_F (ModulationMatrixTest, RetriggeredRandomWavesRepeatWithEachNote)
 {
