@@ -182,7 +182,7 @@ void DisplayPanel::drawOscComposite (juce::Graphics& g, juce::Rectangle<float> a
 
     // Thousands of points across a couple of hundred pixels: only what can be seen is stroked.
     juce::Path curve;
-    const auto shown = CurveThinning::thin (points);
+    const auto shown = CurveThinning::straighten (CurveThinning::thin (points));
     for (size_t i = 0; i < shown.size(); ++i)
         DisplayStyle::addPoint (curve, (int) i, shown[i]);
     DisplayStyle::strokeCurve (g, curve, red ? DisplayStyle::kRedCurve : theme.accent, red);
