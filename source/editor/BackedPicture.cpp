@@ -7,6 +7,12 @@ BackedPicture::BackedPicture (juce::Component& ownerToKeep, std::function<void (
 {
 }
 
+bool BackedPicture::holdsBackground (juce::Graphics& g)
+{
+    const float scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    return std::abs (scale - std::round (scale)) < 0.001f;
+}
+
 void BackedPicture::paint (juce::Graphics& g)
 {
     // Kept at the pixel size it lands on, as the framework's own kept pictures are.
@@ -17,7 +23,7 @@ void BackedPicture::paint (juce::Graphics& g)
     // At a fractional scale the picture is resampled onto the screen anyway, and what is behind
     // would land a fraction of a pixel off the same thing painted beside the component; there
     // the picture keeps its alpha and only the component is painted into it.
-    const bool backed = std::abs (scale - std::round (scale)) < 0.001f;
+    const bool backed = holdsBackground (g);
     const auto format = backed ? juce::Image::RGB : juce::Image::ARGB;
 
     if (image.isNull() || image.getBounds() != imageBounds || image.getFormat() != format)

@@ -15,6 +15,10 @@ public:
     // paintBehind paints, in the component's coordinates, what shows through it.
     BackedPicture (juce::Component& owner, std::function<void (juce::Graphics&)> paintBehind);
 
+    // Whether a kept picture painted through g holds its background (a whole-number pixel scale),
+    // so that whatever lies behind the component need not be painted there.
+    static bool holdsBackground (juce::Graphics& g);
+
     void paint (juce::Graphics& g) override;
     bool invalidateAll() override;
     bool invalidate (const juce::Rectangle<int>& area) override;
