@@ -123,6 +123,25 @@ void DisplayPanel::drawOscComposite (juce::Graphics& g, juce::Rectangle<float> a
     int n = std::min ((int) std::ceil (kPointsPerHighestPartial * highestMultiple), kMostPoints) + 1;
     n = std::max ({ n, 2 * (int) w, kFewestPoints });
 
+    // The few sounding partials, gathered once, so the thousands of points below loop over them
+    // alone, in the order the slots hold them.
+    struct Sounding
+    {
+        int table;
+        float position;
+        double cyclesShown, phase, offset, amplitude;
+    };
+    std::array<Sounding, CompositeWave::kOscillators * CompositeWave::kSlots> sounding {};
+    size_t numSounding = 0;
+    for (size_t j = 0; j < oscillators.size(); ++j)
+    {
+        const double offset = phaseRandomAmount * randomPhase[j];
+        for (size_t slot = 0; slot < partials[j].size(); ++slot)
+            if (const auto& partial = partials[j][slot]; partial.active)
+                sounding[numSounding++] = { tables[j], positions[j], partial.multiple * 2.0,
+                                            partialPhase[j][slot], offset, partial.amplitude };
+    }
+
     const auto& bank = WavetableBank::get();
     std::vector<float> sums ((size_t) n);
     double peak = 0.000001;
@@ -130,18 +149,10 @@ void DisplayPanel::drawOscComposite (juce::Graphics& g, juce::Rectangle<float> a
     {
         const double t = i / (double) (n - 1);
         double sum = 0.0;
-        for (size_t j = 0; j < oscillators.size(); ++j)
+        for (size_t k = 0; k < numSounding; ++k)
         {
-            const double offset = phaseRandomAmount * randomPhase[j];
-            for (size_t slot = 0; slot < partials[j].size(); ++slot)
-            {
-                const auto& partial = partials[j][slot];
-                if (partial.active)
-                {
-                    const double phase = fraction (partial.multiple * 2.0 * t + partialPhase[j][slot] + offset);
-                    sum += partial.amplitude * CompositeWave::value (tables[j], positions[j], phase, bank);
-                }
-            }
+            const auto& s = sounding[k];
+            sum += s.amplitude * CompositeWave::value (s.table, s.position, fraction (s.cyclesShown * t + s.phase + s.offset), bank);
         }
         if (withNoise)
         {
@@ -171,7 +182,7 @@ void DisplayPanel::drawOscComposite (juce::Graphics& g, juce::Rectangle<float> a
 
     // Thousands of points across a couple of hundred pixels: only what can be seen is stroked.
     juce::Path curve;
-    const auto shown = CurveThinning::thin (points);
+    const auto shown = CurveThinning::straighten (CurveThinning::thin (points));
     for (size_t i = 0; i < shown.size(); ++i)
         DisplayStyle::addPoint (curve, (int) i, shown[i]);
     DisplayStyle::strokeCurve (g, curve, red ? DisplayStyle::kRedCurve : theme.accent, red);

@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 
+#include "editor/BackedPicture.h"
 #include "editor/RedMetal.h"
 #include "editor/ScreenshotPlan.h"
 #include "processor/PresetManager.h"
@@ -83,8 +84,13 @@ SynthAudioProcessorEditor::SynthAudioProcessorEditor (SynthAudioProcessor& proce
     tabs.setColour (juce::TabbedComponent::backgroundColourId, ThemeManager::getInstance().activeTheme.tabBackground);
     tabs.getTabbedButtonBar().setComponentID ("mainTabBar");
     // The page under the animated display keeps its picture too, so its background shapes and
-    // dials are not drawn again for every frame of the display.
-    tabs.setBufferedToImage (true);
+    // dials are not drawn again for every frame of the display; with the canvas's background in
+    // it, that picture is copied rather than blended under every frame of the display.
+    tabs.setCachedComponentImage (new BackedPicture (tabs, [this] (juce::Graphics& g)
+    {
+        g.setOrigin (-tabs.getPosition());
+        paintCanvas (g);
+    }));
 
     canvas.addAndMakeVisible (tabs);
     canvas.addAndMakeVisible (messageStrip);

@@ -16,6 +16,8 @@ constexpr int kMainTabBarWidth = 900;
 void SynthAudioProcessorEditor::resized()
 {
     canvas.repaint();
+    // The pages' kept picture holds the canvas's background, which the theme and the layout change.
+    tabs.repaint();
 
     const bool portrait = Layout::isPortrait();
     const auto design = EditorLayout::designSize (portrait, keyboardVisible);

@@ -1,6 +1,7 @@
 // The editor's background layers: around the scaled canvas, and the canvas itself.
 #include "editor/PluginEditor.h"
 
+#include "editor/BackedPicture.h"
 #include "editor/Faceplate.h"
 #include "editor/LayoutClass.h"
 #include "editor/PortraitLayout.h"
@@ -15,6 +16,13 @@ constexpr float kFrameCornerSize = 6.0f;
 
 void SynthAudioProcessorEditor::Canvas::paint (juce::Graphics& g)
 {
+    // Where the pages' kept picture holds this background itself, it is not painted twice.
+    if (editor->tabs.isVisible() && BackedPicture::holdsBackground (g))
+    {
+        g.excludeClipRegion (editor->tabs.getBounds());
+        if (g.isClipEmpty())
+            return;
+    }
     editor->paintCanvas (g);
 }
 

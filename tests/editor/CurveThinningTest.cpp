@@ -81,3 +81,60 @@ TEST (CurveThinning, ASliceWhoseExtremesAreItsEndsKeepsJustThem)
     const Points falling { { 0.0f, 1.0f }, { 0.1f, 2.0f }, { 0.2f, 3.0f }, { 0.3f, 4.0f } };
     EXPECT_EQ (CurveThinning::thin (falling), (Points { { 0.0f, 1.0f }, { 0.3f, 4.0f } }));
 }
+
+namespace
+{
+float distanceToSegment (juce::Point<float> p, juce::Point<float> a, juce::Point<float> b)
+{
+    juce::Point<float> nearest;
+    return juce::Line<float> (a, b).getDistanceFromPoint (p, nearest);
+}
+
+// Every point of the original lies within the tolerance of the kept segment that spans its x.
+void expectEveryPointNearTheKeptLine (const Points& original, const Points& kept, float tolerance)
+{
+    size_t segment = 0;
+    for (const auto& p : original)
+    {
+        while (segment + 2 < kept.size() && kept[segment + 1].x <= p.x)
+            ++segment;
+        EXPECT_LE (distanceToSegment (p, kept[segment], kept[segment + 1]), tolerance + 1.0e-4f) << p.x << ", " << p.y;
+    }
+}
+} // namespace
+
+TEST (CurveThinning, StraighteningDropsOnlyPointsTheStrokeCannotShow)
+{
+    const auto thinned = CurveThinning::thin (denseCurve());
+    Points smooth; // a slow sine, 900 points over 150 pixels, as a calm wave gives after thinning
+    for (int i = 0; i < 900; ++i)
+        smooth.push_back ({ 20.0f + (float) i / 6.0f, 80.0f + 40.0f * std::sin ((float) i * 0.01f) });
+
+    for (const auto& curve : { thinned, smooth })
+    {
+        const auto kept = CurveThinning::straighten (curve);
+        ASSERT_GE (kept.size(), (size_t) 2);
+        EXPECT_EQ (kept.front(), curve.front());
+        EXPECT_EQ (kept.back(), curve.back());
+        EXPECT_TRUE (std::includes (curve.begin(), curve.end(), kept.begin(), kept.end(),
+                                    [] (auto a, auto b) { return a.x < b.x; }));
+        expectEveryPointNearTheKeptLine (curve, kept, CurveThinning::kStraightTolerance);
+    }
+    EXPECT_LT (CurveThinning::straighten (smooth).size(), smooth.size() / 4);
+}
+
+TEST (CurveThinning, StraighteningKeepsCornersAndShortCurves)
+{
+    // A saw's drop between two ramps: the corners stay, the points along each ramp go.
+    const Points saw { { 0.0f, 0.0f }, { 1.0f, 1.0f }, { 2.0f, 2.0f }, { 3.0f, 3.0f },
+                       { 3.1f, 0.0f }, { 4.0f, 1.0f }, { 5.0f, 2.0f } };
+    EXPECT_EQ (CurveThinning::straighten (saw),
+               (Points { { 0.0f, 0.0f }, { 3.0f, 3.0f }, { 3.1f, 0.0f }, { 5.0f, 2.0f } }));
+
+    // A one-pixel spike is far beyond the tolerance and stays.
+    const Points spike { { 0.0f, 5.0f }, { 1.0f, 5.0f }, { 2.0f, 4.0f }, { 3.0f, 5.0f }, { 4.0f, 5.0f } };
+    EXPECT_EQ (CurveThinning::straighten (spike), spike);
+
+    for (const auto& tiny : { Points {}, Points { { 1.0f, 2.0f } }, Points { { 1.0f, 2.0f }, { 3.0f, 4.0f } } })
+        EXPECT_EQ (CurveThinning::straighten (tiny), tiny);
+}

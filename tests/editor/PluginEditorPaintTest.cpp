@@ -70,3 +70,23 @@ TEST_F (EditorTest, PortraitPaintsItsBackgroundAroundAndBehindThePage)
         EXPECT_TRUE (test::coloursMatch (picture.getPixelAt (448, 300), background));
     }
 }
+
+TEST_F (EditorTest, ThePagesShowTheNewThemesBackgroundWhenTheThemeChangesOnAnOpenEditor)
+{
+    // The pages keep a picture with the canvas's background in it: a change of theme must not
+    // leave the old background behind them. Spots between the dials and in the tab bar's gap.
+    const juce::Point<int> spots[] = { { 560, 330 }, { 240, 320 }, { 895, 65 } };
+    ThemeManager::getInstance().setTheme (ThemeManager::dark);
+    editor->createComponentSnapshot (editor->getLocalBounds());
+    for (const int theme : { ThemeManager::redMetal, ThemeManager::light, ThemeManager::dark })
+    {
+        SCOPED_TRACE (theme);
+        ThemeManager::getInstance().setTheme (theme);
+        const auto switched = editor->createComponentSnapshot (editor->getLocalBounds());
+        SynthAudioProcessorEditor fresh (*processor);
+        const auto expected = fresh.createComponentSnapshot (fresh.getLocalBounds());
+        for (const auto& spot : spots)
+            EXPECT_TRUE (test::coloursMatch (switched.getPixelAt (spot.x, spot.y), expected.getPixelAt (spot.x, spot.y), 2))
+                << spot.toString();
+    }
+}
