@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -136,15 +137,23 @@ template <typename V>
 [[gnu::always_inline]] inline void tanhAll (const double* x, int count, double* out) noexcept
 {
     constexpr int kWidth = fastmath::laneCount<V>;
-    for (int first = 0; first < count; first += kWidth)
+    int first = 0;
+    // Whole vectors move in and out in one piece, not lane by lane.
+    for (; first + kWidth <= count; first += kWidth)
+    {
+        V v;
+        std::memcpy (&v, x + first, sizeof (V));
+        const V t = fastmath::tanh (v);
+        std::memcpy (out + first, &t, sizeof (V));
+    }
+    if (first < count)
     {
         // Spare lanes take 0 rather than whatever the stack holds.
-        const int lanes = std::min (kWidth, count - first);
         V v {};
-        for (int lane = 0; lane < lanes; ++lane)
+        for (int lane = 0; first + lane < count; ++lane)
             v[lane] = x[first + lane];
         const V t = fastmath::tanh (v);
-        for (int lane = 0; lane < lanes; ++lane)
+        for (int lane = 0; first + lane < count; ++lane)
             out[first + lane] = t[lane];
     }
 }
