@@ -195,8 +195,40 @@ void Saturation::processStagesWith (VectorCode code, const Stage* stages, int co
     processStagesThrough (tanhFor (code), stages, count);
 }
 
+template <int Curve>
+void Saturation::bendStagesThrough (TanhMany tanhMany, const Stage* stages, int count) noexcept
+{
+    double arguments[kMaxStages];
+    for (int i = 0; i < count; ++i)
+        arguments[i] = tanhArgument (*stages[i].sample, stages[i].drive, Curve);
+    double bent[kMaxStages];
+    tanhMany (arguments, count, bent);
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& stage = stages[i];
+        finishTanhCurve (*stage.sample, stage.drive, Curve, stage.owner->state, stage.owner->rectifyCoefficient,
+                         bent[i]);
+    }
+}
+
 void Saturation::processStagesThrough (TanhMany tanhMany, const Stage* stages, int count) noexcept
 {
+    // The voices mostly share one curve: then each stage's formula is known ahead, not looked up.
+    bool oneCurve = count > 0;
+    for (int i = 1; i < count; ++i)
+        oneCurve = oneCurve && stages[i].curve == stages[0].curve;
+    if (oneCurve)
+    {
+        switch (stages[0].curve)
+        {
+            case warm: bendStagesThrough<warm> (tanhMany, stages, count); return;
+            case tube: bendStagesThrough<tube> (tanhMany, stages, count); return;
+            case rectify: bendStagesThrough<rectify> (tanhMany, stages, count); return;
+            case crush: bendStagesThrough<crush> (tanhMany, stages, count); return;
+            default: break;
+        }
+    }
+
     double arguments[kMaxStages];
     int bending[kMaxStages];
     int numBending = 0;

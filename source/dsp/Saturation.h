@@ -99,4 +99,7 @@ private:
 
     using TanhMany = void (*) (const double* x, int count, double* out) noexcept;
     static void processStagesThrough (TanhMany tanhMany, const Stage* stages, int count) noexcept;
+    // The same for stages that all bend through the tanh of one curve, Curve.
+    template <int Curve>
+    static void bendStagesThrough (TanhMany tanhMany, const Stage* stages, int count) noexcept;
 };
