@@ -120,15 +120,9 @@ void VoiceFilterSection::processLanes (VoiceFilterSection* const* sections, cons
         auto& section = *sections[lane];
         const auto& s = *settings[lane];
         const auto addStage1 = [&] (double& sample, Saturation::Stage* list, int& listCount)
-        {
-            section.saturation1.addStage (sample, VoiceFilter::effectiveDrive (s.filter1), s.saturationCurve1,
-                                          s.saturationCurveModulation1, list, listCount);
-        };
+        { section.addSaturationStage (false, s, sample, list, listCount); };
         const auto addStage2 = [&] (double& sample, Saturation::Stage* list, int& listCount)
-        {
-            section.saturation2.addStage (sample, VoiceFilter::effectiveDrive (s.filter2), s.saturationCurve2,
-                                          s.saturationCurveModulation2, list, listCount);
-        };
+        { section.addSaturationStage (true, s, sample, list, listCount); };
         switch (s.routing)
         {
             case filter1Only: addStage1 (first[lane], stages, numStages); break;
@@ -167,6 +161,17 @@ void VoiceFilterSection::processLanes (VoiceFilterSection* const* sections, cons
     }
 }
 
+void VoiceFilterSection::addSaturationStage (bool second, const Settings& s, double& sample, Saturation::Stage* list,
+                                             int& listCount) noexcept
+{
+    if (second)
+        saturation2.addStage (sample, VoiceFilter::effectiveDrive (s.filter2), s.saturationCurve2,
+                              s.saturationCurveModulation2, list, listCount);
+    else
+        saturation1.addStage (sample, VoiceFilter::effectiveDrive (s.filter1), s.saturationCurve1,
+                              s.saturationCurveModulation1, list, listCount);
+}
+
 void VoiceFilterSection::runFilterOfEveryLane (bool second, VoiceFilterSection* const* sections, const double* inputs,
                                                const Settings* const* settings, int count, double* outputs) noexcept
 {
@@ -188,11 +193,7 @@ void VoiceFilterSection::processFilter1Lanes (VoiceFilterSection* const* section
     Saturation::Stage stages[Saturation::kMaxStages];
     int numStages = 0;
     for (int lane = 0; lane < count; ++lane)
-    {
-        const auto& s = *settings[lane];
-        sections[lane]->saturation1.addStage (outputs[lane], VoiceFilter::effectiveDrive (s.filter1), s.saturationCurve1,
-                                              s.saturationCurveModulation1, stages, numStages);
-    }
+        sections[lane]->addSaturationStage (false, *settings[lane], outputs[lane], stages, numStages);
     Saturation::processStages (stages, numStages);
 }
 
@@ -211,12 +212,8 @@ void VoiceFilterSection::processSerialLanes (VoiceFilterSection* const* sections
     int numLaterStages = 0;
     for (int lane = 0; lane < count; ++lane)
     {
-        auto& section = *sections[lane];
-        const auto& s = *settings[lane];
-        section.saturation1.addStage (outputs[lane], VoiceFilter::effectiveDrive (s.filter1), s.saturationCurve1,
-                                      s.saturationCurveModulation1, stages, numStages);
-        section.saturation2.addStage (outputs[lane], VoiceFilter::effectiveDrive (s.filter2), s.saturationCurve2,
-                                      s.saturationCurveModulation2, laterStages, numLaterStages);
+        sections[lane]->addSaturationStage (false, *settings[lane], outputs[lane], stages, numStages);
+        sections[lane]->addSaturationStage (true, *settings[lane], outputs[lane], laterStages, numLaterStages);
     }
     Saturation::processStages (stages, numStages);
     Saturation::processStages (laterStages, numLaterStages);
