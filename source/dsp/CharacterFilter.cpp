@@ -259,11 +259,53 @@ template <typename Shape, Reach Later, std::size_t NumStages, std::size_t NumVec
     return anyOf (beyond);
 }
 
+// The stage chain of one round of Newton's method, in the short form first and again in the full
+// one should any lane lie beyond it.
+template <typename Shape, std::size_t NumStages, std::size_t NumVectors, typename V>
+[[gnu::always_inline]] inline void evaluateRound (const VectorState<V>* state, const V* u, const V* g,
+                                                  V (*outputs)[NumStages], V (*slopes)[NumStages],
+                                                  V (*curvatures)[NumStages]) noexcept
+{
+    if (evaluateChain<Shape, Reach::moderate, NumStages, NumVectors> (state, u, g, outputs, slopes, curvatures))
+        evaluateChain<Shape, Reach::checked, NumStages, NumVectors> (state, u, g, outputs, slopes, curvatures);
+}
+
+// One vector's step of Newton's method from its chain's evaluation at u: the lanes close enough
+// finish along their slopes and curvatures and are marked settled, the others hold their latest
+// evaluation in result and move u on. A settled lane keeps its result and its u.
+template <std::size_t NumStages, typename V>
+[[gnu::always_inline]] inline void newtonStep (V& u, fastmath::BitsOf<V>& settled, V* result, V e, V k,
+                                               const V* outputs, const V* slopes, const V* curvatures) noexcept
+{
+    using Bits = fastmath::BitsOf<V>;
+    const V residual = k * outputs[NumStages - 1] + u - e;
+    const V loopSlope = k * slopes[NumStages - 1] + 1.0;
+    const V firstOrder = -residual / loopSlope;
+
+    // Close enough for the loop and the stages to be taken to second order along their slopes and
+    // curvatures: what is left is of the order of the step cubed, far below anything audible, and
+    // saves evaluating the chain again.
+    const Bits close = fastmath::abs (firstOrder) <= kSecondOrderReach;
+    const Bits finishing = close & ~settled;
+    const V step = -residual / (loopSlope + 0.5 * k * curvatures[NumStages - 1] * firstOrder);
+    for (std::size_t i = 0; i < NumStages; ++i)
+    {
+        const V held = settled ? result[i] : outputs[i];
+        result[i] = finishing ? outputs[i] + step * (slopes[i] + 0.5 * step * curvatures[i]) : held;
+    }
+    settled |= close;
+
+    const V limited = firstOrder < -kNewtonStepLimit ? splat<V> (-kNewtonStepLimit)
+                                                : (firstOrder > kNewtonStepLimit ? splat<V> (kNewtonStepLimit) : firstOrder);
+    u = settled ? u : u + limited;
+}
+
 // One sub-sample of NumVectors vectors of filters: solves each loop for its input u by Newton's
 // method and moves the integrators on. e is the driven input, k the loop gain, g the stage
 // coefficient; active marks the lanes that hold a filter. Writes the output stage's values to y.
-// The vectors go through every step together, so the processor overlaps their long chains of
-// dependent operations.
+// The first round takes the vectors through every step together, so the processor overlaps their
+// long chains of dependent operations. Most lanes settle in it; the later rounds evaluate only the
+// vectors with a lane still searching, as each lane's result depends on its own values alone.
 template <typename Shape, std::size_t NumStages, std::size_t NumVectors, typename V>
 [[gnu::always_inline]] inline void runSubSample (VectorState<V>* state, const fastmath::BitsOf<V>* active, const V* e,
                                                  const V* k, const V* g, std::size_t outputStage, V* y) noexcept
@@ -286,45 +328,27 @@ template <typename Shape, std::size_t NumStages, std::size_t NumVectors, typenam
     for (std::size_t v = 0; v < NumVectors; ++v)
         for (std::size_t i = 0; i < NumStages; ++i)
             result[v][i] = splat<V> (0.0);
-    for (int iteration = 0;; ++iteration)
+
+    V outputs[NumVectors][NumStages];
+    V slopes[NumVectors][NumStages];
+    V curvatures[NumVectors][NumStages];
+    evaluateRound<Shape, NumStages, NumVectors> (state, u, g, outputs, slopes, curvatures);
+    bool allSettled = true;
+    for (std::size_t v = 0; v < NumVectors; ++v)
     {
-        V outputs[NumVectors][NumStages];
-        V slopes[NumVectors][NumStages];
-        V curvatures[NumVectors][NumStages];
-        if (evaluateChain<Shape, Reach::moderate, NumStages, NumVectors> (state, u, g, outputs, slopes, curvatures))
-            evaluateChain<Shape, Reach::checked, NumStages, NumVectors> (state, u, g, outputs, slopes, curvatures);
-
-        bool allSettled = true;
-        V newtonStep[NumVectors];
+        newtonStep<NumStages> (u[v], settled[v], result[v], e[v], k[v], outputs[v], slopes[v], curvatures[v]);
+        allSettled = allSettled && allOf (settled[v]);
+    }
+    for (int iteration = 1; ! allSettled && iteration <= kNewtonIterations; ++iteration)
+    {
+        allSettled = true;
         for (std::size_t v = 0; v < NumVectors; ++v)
         {
-            const V residual = k[v] * outputs[v][NumStages - 1] + u[v] - e[v];
-            const V loopSlope = k[v] * slopes[v][NumStages - 1] + 1.0;
-            newtonStep[v] = -residual / loopSlope;
-
-            // Close enough for the loop and the stages to be taken to second order along their
-            // slopes and curvatures: what is left is of the order of the step cubed, far below
-            // anything audible, and saves evaluating the chain again.
-            const Bits close = fastmath::abs (newtonStep[v]) <= kSecondOrderReach;
-            const Bits finishing = close & ~settled[v];
-            const V step = -residual / (loopSlope + 0.5 * k[v] * curvatures[v][NumStages - 1] * newtonStep[v]);
-            for (std::size_t i = 0; i < NumStages; ++i)
-            {
-                const V held = settled[v] ? result[v][i] : outputs[v][i];
-                result[v][i] = finishing ? outputs[v][i] + step * (slopes[v][i] + 0.5 * step * curvatures[v][i])
-                                         : held;
-            }
-            settled[v] |= close;
+            if (allOf (settled[v]))
+                continue;
+            evaluateRound<Shape, NumStages, 1> (state + v, u + v, g + v, outputs + v, slopes + v, curvatures + v);
+            newtonStep<NumStages> (u[v], settled[v], result[v], e[v], k[v], outputs[v], slopes[v], curvatures[v]);
             allSettled = allSettled && allOf (settled[v]);
-        }
-        if (allSettled || iteration == kNewtonIterations)
-            break;
-        for (std::size_t v = 0; v < NumVectors; ++v)
-        {
-            const V limited = newtonStep[v] < -kNewtonStepLimit
-                                  ? splat<V> (-kNewtonStepLimit)
-                                  : (newtonStep[v] > kNewtonStepLimit ? splat<V> (kNewtonStepLimit) : newtonStep[v]);
-            u[v] = settled[v] ? u[v] : u[v] + limited;
         }
     }
 

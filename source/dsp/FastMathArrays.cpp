@@ -15,7 +15,7 @@ namespace
 {
 using fastmath::Lanes2;
 
-// The two functions as types, so that they are inlined into each instruction set's loop (a lambda
+// The functions as types, so that they are inlined into each instruction set's loop (a lambda
 // would be a function of its own, compiled without that instruction set).
 struct Sines
 {
@@ -35,8 +35,17 @@ struct Powers
     }
 };
 
+struct Tanhs
+{
+    template <typename V>
+    [[gnu::always_inline]] static V of (V x) noexcept
+    {
+        return fastmath::tanh (x);
+    }
+};
+
 // F on every value, a vector at a time; a last, partial vector fills its spare lanes with a
-// harmless value (0.5, inside both functions' ranges) rather than whatever the stack holds.
+// harmless value (0.5, inside every function's range) rather than whatever the stack holds.
 template <typename F, typename V>
 [[gnu::always_inline]] inline void applyAll (const double* in, int count, double* out) noexcept
 {
@@ -87,15 +96,29 @@ void exp2Baseline (const double* in, int count, double* out) noexcept
     applyAll<Powers, Lanes2> (in, count, out);
 }
 
+__attribute__ ((target ("avx512f"))) void tanhAvx512 (const double* in, int count, double* out) noexcept
+{
+    applyAll<Tanhs, Lanes8> (in, count, out);
+}
+__attribute__ ((target ("avx2"))) void tanhAvx2 (const double* in, int count, double* out) noexcept
+{
+    applyAll<Tanhs, Lanes4> (in, count, out);
+}
+void tanhBaseline (const double* in, int count, double* out) noexcept
+{
+    applyAll<Tanhs, Lanes2> (in, count, out);
+}
+
 struct Codes
 {
-    Apply sines, exp2;
+    Apply sines, exp2, tanh;
 };
 
 Codes codesFor (VectorCode code) noexcept
 {
     return { versionFor<Apply> (code, sinesAvx512, sinesAvx2, sinesBaseline),
-             versionFor<Apply> (code, exp2Avx512, exp2Avx2, exp2Baseline) };
+             versionFor<Apply> (code, exp2Avx512, exp2Avx2, exp2Baseline),
+             versionFor<Apply> (code, tanhAvx512, tanhAvx2, tanhBaseline) };
 }
 
 Codes chosen = codesFor (widestVectorCode());
@@ -121,5 +144,14 @@ void sinOfAnglesWith (VectorCode code, const double* angles, int count, double* 
 void exp2With (VectorCode code, const double* exponents, int count, double* powers) noexcept
 {
     codesFor (code).exp2 (exponents, count, powers);
+}
+void tanh (const double* x, int count, double* out) noexcept
+{
+    chosen.tanh (x, count, out);
+}
+
+void tanhWith (VectorCode code, const double* x, int count, double* out) noexcept
+{
+    codesFor (code).tanh (x, count, out);
 }
 } // namespace fastmath::arrays

@@ -30,11 +30,11 @@ struct FloatLanes<fastmath::Lanes4>
     using Type = float __attribute__ ((vector_size (4 * sizeof (float))));
 };
 
-// The arithmetic of jitterFatRatios, a vector of copies at a time: the float part in vectors of
-// floats, then the doubles.
+// The jitter of one oscillator's copies from its draws, a vector of copies at a time: the float
+// part in vectors of floats, then the doubles.
 template <typename V>
-[[gnu::always_inline]] inline void jitterAll (const float* draws, int stride, float jitter, float cents,
-                                              const double* fatRatios, double* ratios) noexcept
+[[gnu::always_inline]] inline void jitterAll (const float* draws, float jitter, float cents, const double* fatRatios,
+                                              double* ratios) noexcept
 {
     using Floats = typename FloatLanes<V>::Type;
     constexpr int lanes = fastmath::laneCount<V>;
@@ -42,8 +42,7 @@ template <typename V>
     for (int c = 0; c < kNumFatSlots; c += lanes)
     {
         Floats draw;
-        for (int lane = 0; lane < lanes; ++lane)
-            draw[lane] = draws[(c + lane) * stride];
+        std::memcpy (&draw, draws + c, sizeof (draw));
         const Floats cents32 = (jitter * (2.0f * draw - 1.0f)) * cents;
         const V x = __builtin_convertvector (cents32, V) * (1.0 / 1200.0);
         V fat;
@@ -259,27 +258,49 @@ template <typename V>
 // with them, so only the drift's sines have an AVX-512 code. Without AVX2, SSE2's pairs: four
 // lanes would be split into pairs less well.
 
-// The generator's own code, compiled here for AVX2 too: its 64-bit products run four to a vector.
-__attribute__ ((target ("avx2"))) void drawAvx2 (VoiceRandom& random, float* out, int count) noexcept
+// The draws of the jittering oscillators, dealt so that each one's lie side by side, and then
+// their jitter, all in one pass: the generator's 64-bit products run a vector at a time too.
+template <typename V, int NumJittering>
+[[gnu::always_inline]] inline void jitterDealt (VoiceRandom& random, const int* oscillators, const float* jitters,
+                                                float cents, const double (*fatRatios)[kNumFatSlots],
+                                                double* ratios) noexcept
 {
-    random.nextFloats (out, count);
+    float draws[(std::size_t) (NumJittering * kNumFatSlots)];
+    random.nextFloatsDealt<NumJittering, kNumFatSlots> (draws);
+    for (int n = 0; n < NumJittering; ++n)
+    {
+        const int k = oscillators[n];
+        jitterAll<V> (draws + n * kNumFatSlots, jitters[n], cents, fatRatios[k],
+                      ratios + k * kSlotsPerOscillator + kFatSlot);
+    }
 }
 
-void drawBaseline (VoiceRandom& random, float* out, int count) noexcept
+template <typename V>
+[[gnu::always_inline]] inline void jitterFatAll (VoiceRandom& random, int numJittering, const int* oscillators,
+                                                 const float* jitters, float cents,
+                                                 const double (*fatRatios)[kNumFatSlots], double* ratios) noexcept
 {
-    random.nextFloats (out, count);
+    static_assert (kMaxOscillators == 3, "one case per count below");
+    switch (numJittering)
+    {
+        case 1: jitterDealt<V, 1> (random, oscillators, jitters, cents, fatRatios, ratios); break;
+        case 2: jitterDealt<V, 2> (random, oscillators, jitters, cents, fatRatios, ratios); break;
+        case 3: jitterDealt<V, 3> (random, oscillators, jitters, cents, fatRatios, ratios); break;
+        default: break;
+    }
 }
 
-__attribute__ ((target ("avx2"))) void jitterAvx2 (const float* draws, int stride, float jitter, float cents,
-                                                   const double* fatRatios, double* ratios) noexcept
+__attribute__ ((target ("avx2"))) void jitterAvx2 (VoiceRandom& random, int numJittering, const int* oscillators,
+                                                   const float* jitters, float cents,
+                                                   const double (*fatRatios)[kNumFatSlots], double* ratios) noexcept
 {
-    jitterAll<fastmath::Lanes4> (draws, stride, jitter, cents, fatRatios, ratios);
+    jitterFatAll<fastmath::Lanes4> (random, numJittering, oscillators, jitters, cents, fatRatios, ratios);
 }
 
-void jitterBaseline (const float* draws, int stride, float jitter, float cents, const double* fatRatios,
-                     double* ratios) noexcept
+void jitterBaseline (VoiceRandom& random, int numJittering, const int* oscillators, const float* jitters, float cents,
+                     const double (*fatRatios)[kNumFatSlots], double* ratios) noexcept
 {
-    jitterAll<Lanes2> (draws, stride, jitter, cents, fatRatios, ratios);
+    jitterFatAll<Lanes2> (random, numJittering, oscillators, jitters, cents, fatRatios, ratios);
 }
 
 __attribute__ ((target ("avx2"))) void stepAvx2 (double* phases, const double* ratios, const double* mainSteps,
@@ -343,7 +364,6 @@ void factorsBaseline (const double* sines, double amount, double scale, double* 
 // The versions of one set; below AVX-512 only the drift's rows differ, and below AVX2 all.
 struct Codes
 {
-    decltype (&drawBaseline) draw;
     decltype (&jitterBaseline) jitter;
     decltype (&stepBaseline) step;
     decltype (&stepOverBaseline) stepOver;
@@ -354,8 +374,8 @@ struct Codes
 Codes codesFor (VectorCode code) noexcept
 {
     if (code == VectorCode::baseline)
-        return { drawBaseline, jitterBaseline, stepBaseline, stepOverBaseline, fillBaseline, factorsBaseline };
-    return { drawAvx2, jitterAvx2, stepAvx2, stepOverAvx2, code == VectorCode::avx512 ? fillAvx512 : fillAvx2,
+        return { jitterBaseline, stepBaseline, stepOverBaseline, fillBaseline, factorsBaseline };
+    return { jitterAvx2, stepAvx2, stepOverAvx2, code == VectorCode::avx512 ? fillAvx512 : fillAvx2,
              factorsAvx2 };
 }
 
@@ -364,15 +384,10 @@ Codes chosen = codesFor (widestVectorCode());
                                                                   { chosen = codesFor (code); });
 } // namespace
 
-void nextFloats (VoiceRandom& random, float* out, int count) noexcept
+void jitterFat (VoiceRandom& random, int numJittering, const int* oscillators, const float* jitters, float cents,
+                const double (*fatRatios)[kNumFatSlots], double* ratios) noexcept
 {
-    chosen.draw (random, out, count);
-}
-
-void jitterFatRatios (const float* draws, int stride, float jitter, float cents, const double* fatRatios,
-                      double* ratios) noexcept
-{
-    chosen.jitter (draws, stride, jitter, cents, fatRatios, ratios);
+    chosen.jitter (random, numJittering, oscillators, jitters, cents, fatRatios, ratios);
 }
 
 void stepOscillators (double* phases, const double* ratios, const double* mainSteps, const double* copySteps,
@@ -399,15 +414,11 @@ void driftFactorsOf (const double* sines, double amount, double scale, double* f
     chosen.factors (sines, amount, scale, factors);
 }
 
-void nextFloatsWith (VectorCode code, VoiceRandom& random, float* out, int count) noexcept
+void jitterFatWith (VectorCode code, VoiceRandom& random, int numJittering, const int* oscillators,
+                    const float* jitters, float cents, const double (*fatRatios)[kNumFatSlots],
+                    double* ratios) noexcept
 {
-    codesFor (code).draw (random, out, count);
-}
-
-void jitterFatRatiosWith (VectorCode code, const float* draws, int stride, float jitter, float cents,
-                          const double* fatRatios, double* ratios) noexcept
-{
-    codesFor (code).jitter (draws, stride, jitter, cents, fatRatios, ratios);
+    codesFor (code).jitter (random, numJittering, oscillators, jitters, cents, fatRatios, ratios);
 }
 
 void stepOscillatorsWith (VectorCode code, double* phases, const double* ratios, const double* mainSteps,

@@ -23,6 +23,7 @@ constexpr int kUnisonSlot = 0;
 constexpr int kMainSlot = 3;
 constexpr int kFatSlot = 4;
 constexpr int kNumFatSlots = 8;
+constexpr int kMaxOscillators = 3;
 
 // Any phase, however far it ran, back into [0, 2 pi).
 inline double wrapAngle (double angle) noexcept
@@ -55,14 +56,16 @@ template <typename T>
 }
 #pragma GCC diagnostic pop
 
-// random.nextFloats (out, count), its jumps of the generator worked out several at a time.
-void nextFloats (VoiceRandom& random, float* out, int count) noexcept;
-
-// The Fat jitter's detune of one oscillator's eight copies, as their share of its step:
-//     ratios[c] = fatRatios[c] * smallExp2 ((double) (jitter * (2 draws[c * stride] - 1) * cents) / 1200)
-// with the products in brackets in float, in that order. ratios is 32-byte aligned.
-void jitterFatRatios (const float* draws, int stride, float jitter, float cents, const double* fatRatios,
-                      double* ratios) noexcept;
+// The Fat jitter's fresh detune of the eight copies of each of numJittering (0 to
+// kMaxOscillators) oscillators, as their share of its step. The n-th of them is oscillator
+// k = oscillators[n], whose copy c takes
+//     ratios[k * kSlotsPerOscillator + kFatSlot + c]
+//         = fatRatios[k][c] * smallExp2 ((double) (jitters[n] * (2 draw - 1) * cents) / 1200)
+// with the products in brackets in float, in that order. The draws are random.nextFloats of
+// numJittering * kNumFatSlots values, taken copy by copy across the oscillators: copy 0 of each,
+// then copy 1, and so on. ratios is 32-byte aligned.
+void jitterFat (VoiceRandom& random, int numJittering, const int* oscillators, const float* jitters, float cents,
+                const double (*fatRatios)[kNumFatSlots], double* ratios) noexcept;
 
 // For every oscillator k and each of its slots j:
 //     phases[j] = stepAndWrap (phases[j], base * ratios[j]),
@@ -79,7 +82,6 @@ void stepOscillators (double* phases, const double* ratios, const double* mainSt
 // aligned). The oscillators whose bit is set in leftAlone are neither stepped nor written to
 // history, and neither are the Fat slots that stand still: they keep their phases throughout.
 // numOscillators is at most kMaxOscillators.
-constexpr int kMaxOscillators = 3;
 void stepOscillatorsOver (int numSamples, double* history, double* phases, const double* ratios,
                           const double* mainSteps, const double* copySteps, int numOscillators,
                           unsigned fatStandsStill, unsigned leftAlone = 0) noexcept;
@@ -145,9 +147,9 @@ inline double driftOctavesOf (const DriftLanes& drift, double amount, double sca
 // drift's sines; elsewhere it runs the AVX2 code.
 using ::VectorCode;
 using ::runsOn;
-void nextFloatsWith (VectorCode code, VoiceRandom& random, float* out, int count) noexcept;
-void jitterFatRatiosWith (VectorCode code, const float* draws, int stride, float jitter, float cents,
-                          const double* fatRatios, double* ratios) noexcept;
+void jitterFatWith (VectorCode code, VoiceRandom& random, int numJittering, const int* oscillators,
+                    const float* jitters, float cents, const double (*fatRatios)[kNumFatSlots],
+                    double* ratios) noexcept;
 void stepOscillatorsWith (VectorCode code, double* phases, const double* ratios, const double* mainSteps,
                           const double* copySteps, int numOscillators, unsigned fatStandsStill) noexcept;
 void stepOscillatorsOverWith (VectorCode code, int numSamples, double* history, double* phases, const double* ratios,

@@ -1,9 +1,6 @@
 #include "dsp/Saturation.h"
 
-// Vectors of doubles go to and from the always-inlined fastmath::tanh in the instruction set of
-// their caller: the note that they are passed differently with and without AVX concerns no real call.
-#pragma GCC diagnostic ignored "-Wpsabi"
-
+#include "dsp/FastMathArrays.h"
 #include "dsp/FastMathLanes.h"
 
 #include <algorithm>
@@ -127,67 +124,54 @@ void Saturation::saturateWithoutTanh (double& sample, double drive, int curve, d
 }
 
 //==============================================================================
-namespace
-{
-using fastmath::Lanes2;
-
-// fastmath::tanh of count values, a vector at a time: lane by lane the same arithmetic.
-template <typename V>
-[[gnu::always_inline]] inline void tanhAll (const double* x, int count, double* out) noexcept
-{
-    constexpr int kWidth = fastmath::laneCount<V>;
-    for (int first = 0; first < count; first += kWidth)
-    {
-        // Spare lanes take 0 rather than whatever the stack holds.
-        const int lanes = std::min (kWidth, count - first);
-        V v {};
-        for (int lane = 0; lane < lanes; ++lane)
-            v[lane] = x[first + lane];
-        const V t = fastmath::tanh (v);
-        for (int lane = 0; lane < lanes; ++lane)
-            out[first + lane] = t[lane];
-    }
-}
-
-__attribute__ ((target ("avx512f"))) void tanhAvx512 (const double* x, int count, double* out) noexcept
-{
-    tanhAll<fastmath::Lanes8> (x, count, out);
-}
-
-__attribute__ ((target ("avx2"))) void tanhAvx2 (const double* x, int count, double* out) noexcept
-{
-    tanhAll<fastmath::Lanes4> (x, count, out);
-}
-
-void tanhBaseline (const double* x, int count, double* out) noexcept
-{
-    tanhAll<Lanes2> (x, count, out);
-}
-
-using TanhMany = void (*) (const double*, int, double*) noexcept;
-
-TanhMany tanhFor (Saturation::VectorCode code) noexcept
-{
-    return versionFor<TanhMany> (code, tanhAvx512, tanhAvx2, tanhBaseline);
-}
-
-TanhMany tanhChosen = tanhFor (widestVectorCode());
-[[maybe_unused]] const bool followsVectorCode = followVectorCode ([] (VectorCode code) noexcept
-                                                                  { tanhChosen = tanhFor (code); });
-} // namespace
-
 void Saturation::processStages (const Stage* stages, int count) noexcept
 {
-    processStagesThrough (tanhChosen, stages, count);
+    processStagesThrough ([] (const double* x, int n, double* out) noexcept { fastmath::arrays::tanh (x, n, out); },
+                          stages, count);
 }
 
 void Saturation::processStagesWith (VectorCode code, const Stage* stages, int count) noexcept
 {
-    processStagesThrough (tanhFor (code), stages, count);
+    processStagesThrough ([code] (const double* x, int n, double* out) noexcept
+                          { fastmath::arrays::tanhWith (code, x, n, out); },
+                          stages, count);
 }
 
+template <int Curve, typename TanhMany>
+void Saturation::bendStagesThrough (TanhMany tanhMany, const Stage* stages, int count) noexcept
+{
+    double arguments[kMaxStages];
+    for (int i = 0; i < count; ++i)
+        arguments[i] = tanhArgument (*stages[i].sample, stages[i].drive, Curve);
+    double bent[kMaxStages];
+    tanhMany (arguments, count, bent);
+    for (int i = 0; i < count; ++i)
+    {
+        const auto& stage = stages[i];
+        finishTanhCurve (*stage.sample, stage.drive, Curve, stage.owner->state, stage.owner->rectifyCoefficient,
+                         bent[i]);
+    }
+}
+
+template <typename TanhMany>
 void Saturation::processStagesThrough (TanhMany tanhMany, const Stage* stages, int count) noexcept
 {
+    // The voices mostly share one curve: then each stage's formula is known ahead, not looked up.
+    bool oneCurve = count > 0;
+    for (int i = 1; i < count; ++i)
+        oneCurve = oneCurve && stages[i].curve == stages[0].curve;
+    if (oneCurve)
+    {
+        switch (stages[0].curve)
+        {
+            case warm: bendStagesThrough<warm> (tanhMany, stages, count); return;
+            case tube: bendStagesThrough<tube> (tanhMany, stages, count); return;
+            case rectify: bendStagesThrough<rectify> (tanhMany, stages, count); return;
+            case crush: bendStagesThrough<crush> (tanhMany, stages, count); return;
+            default: break;
+        }
+    }
+
     double arguments[kMaxStages];
     int bending[kMaxStages];
     int numBending = 0;

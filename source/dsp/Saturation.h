@@ -97,6 +97,10 @@ private:
                                  double bent) noexcept;
     static void saturateWithoutTanh (double& sample, double drive, int curve, double& state) noexcept;
 
-    using TanhMany = void (*) (const double* x, int count, double* out) noexcept;
+    // processStages with tanhMany (x, count, out) for the tanh of many values.
+    template <typename TanhMany>
     static void processStagesThrough (TanhMany tanhMany, const Stage* stages, int count) noexcept;
+    // The same for stages that all bend through the tanh of one curve, Curve.
+    template <int Curve, typename TanhMany>
+    static void bendStagesThrough (TanhMany tanhMany, const Stage* stages, int count) noexcept;
 };

@@ -1249,15 +1249,10 @@ void SynthVoice::jitterCopies()
     // The draws go copy by copy across the jittering oscillators: copy 0 of each, then copy 1,
     // and so on.
     const auto& madeFor = copiesMadeFor;
-    static_assert (kNumOscillators * kNumFatCopies <= VoiceRandom::kMaxBatch);
-    float draws[kNumOscillators * kNumFatCopies];
-    phasestepping::nextFloats (random, draws, madeFor.numJittering * kNumFatCopies);
-    for (int n = 0; n < madeFor.numJittering; ++n)
-    {
-        const int k = madeFor.jittering[n];
-        phasestepping::jitterFatRatios (draws + n, madeFor.numJittering, madeFor.jitter[n], kFatJitterCents,
-                                        fatRatios[k], phaseRatios + k * kPhaseSlots + kFatSlot);
-    }
+    static_assert (kNumOscillators <= phasestepping::kMaxOscillators && kNumFatCopies == phasestepping::kNumFatSlots
+                   && kPhaseSlots == phasestepping::kSlotsPerOscillator);
+    phasestepping::jitterFat (random, madeFor.numJittering, madeFor.jittering, madeFor.jitter, kFatJitterCents,
+                              fatRatios, phaseRatios);
 }
 
 void SynthVoice::followMainPhase()

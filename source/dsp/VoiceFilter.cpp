@@ -111,6 +111,9 @@ void VoiceFilter::processLanes (VoiceFilter* const* filters, const double* input
 
     // Every lane's settings first, with the angles of the cutoffs that moved, so that their gains
     // are worked out together; then the models one lane after another.
+    // The other lanes' settings, in the order of others.
+    int others[kMaxLanes];
+    int numOthers = 0;
     double cutoffs[kMaxLanes];
     double resonances[kMaxLanes];
     double feedbacks[kMaxLanes];
@@ -145,17 +148,19 @@ void VoiceFilter::processLanes (VoiceFilter* const* filters, const double* input
             characterFilters[group][slot] = &filter.characterFilter;
             characterLanes[group][slot] = { inputs[lane], fc, r, effectiveDrive (s), b, filter.sampleRate };
             laneIndex[group][slot] = lane;
+            continue;
         }
-        else if (usesGains (model) && fc != filter.gainCutoff)
+        if (usesGains (model) && fc != filter.gainCutoff)
         {
             filter.gainCutoff = fc;
             angles[movedCount] = filter.radiansPerHz * fc;
             moved[movedCount++] = lane;
         }
-        cutoffs[lane] = fc;
-        resonances[lane] = r;
-        feedbacks[lane] = b;
-        models[lane] = model;
+        others[numOthers] = lane;
+        cutoffs[numOthers] = fc;
+        resonances[numOthers] = r;
+        feedbacks[numOthers] = b;
+        models[numOthers++] = model;
     }
 
     if (movedCount > 0)
@@ -173,24 +178,22 @@ void VoiceFilter::processLanes (VoiceFilter* const* filters, const double* input
         }
     }
 
-    for (int lane = 0; lane < count; ++lane)
+    // The character models run side by side below.
+    for (int other = 0; other < numOthers; ++other)
     {
+        const int lane = others[other];
         auto& filter = *filters[lane];
         const double x = inputs[lane];
-        const double fc = cutoffs[lane];
-        const double r = resonances[lane];
-        const double b = feedbacks[lane];
-        switch (const int model = models[lane])
+        const double fc = cutoffs[other];
+        const double r = resonances[other];
+        const double b = feedbacks[other];
+        switch (const int model = models[other])
         {
             case lowpass6:
                 outputs[lane] = filter.processSixDb (x, r, b);
                 break;
             case comb:
                 outputs[lane] = filter.processComb (x, fc, r, b);
-                break;
-            case ladder12:
-            case ladder24:
-            case diode18:
                 break;
             case tpt12:
                 outputs[lane] = filter.processTpt (x, r, b);

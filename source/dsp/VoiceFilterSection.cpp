@@ -64,13 +64,23 @@ struct FilterLanes
 void VoiceFilterSection::processLanes (VoiceFilterSection* const* sections, const double* inputs,
                                        const Settings* const* settings, int count, double* outputs) noexcept
 {
-    // Most patches run filter 1 alone in every voice: its lanes are the sections' own, in order.
+    // Most patches run filter 1 alone in every voice, and many run both in series: then each
+    // filter's lanes are the sections' own, in order.
     bool allFilter1Only = true;
+    bool allSerial = true;
     for (int lane = 0; lane < count; ++lane)
+    {
         allFilter1Only = allFilter1Only && settings[lane]->routing == filter1Only;
+        allSerial = allSerial && settings[lane]->routing == serial;
+    }
     if (allFilter1Only)
     {
         processFilter1Lanes (sections, inputs, settings, count, outputs);
+        return;
+    }
+    if (allSerial)
+    {
+        processSerialLanes (sections, inputs, settings, count, outputs);
         return;
     }
 
@@ -110,15 +120,9 @@ void VoiceFilterSection::processLanes (VoiceFilterSection* const* sections, cons
         auto& section = *sections[lane];
         const auto& s = *settings[lane];
         const auto addStage1 = [&] (double& sample, Saturation::Stage* list, int& listCount)
-        {
-            section.saturation1.addStage (sample, VoiceFilter::effectiveDrive (s.filter1), s.saturationCurve1,
-                                          s.saturationCurveModulation1, list, listCount);
-        };
+        { section.addSaturationStage (false, s, sample, list, listCount); };
         const auto addStage2 = [&] (double& sample, Saturation::Stage* list, int& listCount)
-        {
-            section.saturation2.addStage (sample, VoiceFilter::effectiveDrive (s.filter2), s.saturationCurve2,
-                                          s.saturationCurveModulation2, list, listCount);
-        };
+        { section.addSaturationStage (true, s, sample, list, listCount); };
         switch (s.routing)
         {
             case filter1Only: addStage1 (first[lane], stages, numStages); break;
@@ -157,25 +161,60 @@ void VoiceFilterSection::processLanes (VoiceFilterSection* const* sections, cons
     }
 }
 
-void VoiceFilterSection::processFilter1Lanes (VoiceFilterSection* const* sections, const double* inputs,
-                                              const Settings* const* settings, int count, double* outputs) noexcept
+void VoiceFilterSection::addSaturationStage (bool second, const Settings& s, double& sample, Saturation::Stage* list,
+                                             int& listCount) noexcept
+{
+    if (second)
+        saturation2.addStage (sample, VoiceFilter::effectiveDrive (s.filter2), s.saturationCurve2,
+                              s.saturationCurveModulation2, list, listCount);
+    else
+        saturation1.addStage (sample, VoiceFilter::effectiveDrive (s.filter1), s.saturationCurve1,
+                              s.saturationCurveModulation1, list, listCount);
+}
+
+void VoiceFilterSection::runFilterOfEveryLane (bool second, VoiceFilterSection* const* sections, const double* inputs,
+                                               const Settings* const* settings, int count, double* outputs) noexcept
 {
     VoiceFilter* filters[kMaxLanes];
     const VoiceFilter::Settings* filterSettings[kMaxLanes];
     for (int lane = 0; lane < count; ++lane)
     {
-        filters[lane] = &sections[lane]->filter1;
-        filterSettings[lane] = &settings[lane]->filter1;
+        filters[lane] = second ? &sections[lane]->filter2 : &sections[lane]->filter1;
+        filterSettings[lane] = second ? &settings[lane]->filter2 : &settings[lane]->filter1;
     }
     VoiceFilter::processLanes (filters, inputs, filterSettings, count, outputs);
+}
+
+void VoiceFilterSection::processFilter1Lanes (VoiceFilterSection* const* sections, const double* inputs,
+                                              const Settings* const* settings, int count, double* outputs) noexcept
+{
+    runFilterOfEveryLane (false, sections, inputs, settings, count, outputs);
 
     Saturation::Stage stages[Saturation::kMaxStages];
     int numStages = 0;
     for (int lane = 0; lane < count; ++lane)
+        sections[lane]->addSaturationStage (false, *settings[lane], outputs[lane], stages, numStages);
+    Saturation::processStages (stages, numStages);
+}
+
+void VoiceFilterSection::processSerialLanes (VoiceFilterSection* const* sections, const double* inputs,
+                                             const Settings* const* settings, int count, double* outputs) noexcept
+{
+    double first[kMaxLanes];
+    runFilterOfEveryLane (false, sections, inputs, settings, count, first);
+    runFilterOfEveryLane (true, sections, first, settings, count, outputs);
+
+    // As in processLanes: both saturations work on filter 2's output, filter 2's on what filter
+    // 1's left.
+    Saturation::Stage stages[kMaxLanes];
+    int numStages = 0;
+    Saturation::Stage laterStages[kMaxLanes];
+    int numLaterStages = 0;
+    for (int lane = 0; lane < count; ++lane)
     {
-        const auto& s = *settings[lane];
-        sections[lane]->saturation1.addStage (outputs[lane], VoiceFilter::effectiveDrive (s.filter1), s.saturationCurve1,
-                                              s.saturationCurveModulation1, stages, numStages);
+        sections[lane]->addSaturationStage (false, *settings[lane], outputs[lane], stages, numStages);
+        sections[lane]->addSaturationStage (true, *settings[lane], outputs[lane], laterStages, numLaterStages);
     }
     Saturation::processStages (stages, numStages);
+    Saturation::processStages (laterStages, numLaterStages);
 }

@@ -51,7 +51,17 @@ public:
     Saturation saturation2;
 
 private:
-    // processLanes where every lane runs filter 1 alone.
+    // processLanes where every lane runs filter 1 alone, and where every lane runs them in series.
     static void processFilter1Lanes (VoiceFilterSection* const* sections, const double* inputs,
                                      const Settings* const* settings, int count, double* outputs) noexcept;
+    static void processSerialLanes (VoiceFilterSection* const* sections, const double* inputs,
+                                    const Settings* const* settings, int count, double* outputs) noexcept;
+
+    // Adds the saturation stage of filter 1 (second false) or filter 2 on sample to list.
+    void addSaturationStage (bool second, const Settings& settings, double& sample, Saturation::Stage* list,
+                             int& listCount) noexcept;
+
+    // Filter 1 (second false) or filter 2 of every lane, on inputs, straight into outputs.
+    static void runFilterOfEveryLane (bool second, VoiceFilterSection* const* sections, const double* inputs,
+                                      const Settings* const* settings, int count, double* outputs) noexcept;
 };

@@ -30,10 +30,17 @@ public:
     // seed by a jump ahead of the generator, so they do not wait for one another.
     void nextFloats (float* out, int count) noexcept
     {
-        const auto start = (juce::uint64) seed;
-        for (int j = 0; j < count; ++j)
-            out[j] = toFloat ((int) (((start * kJumps.multiplier[j] + kJumps.increment[j]) & kMask) >> 16));
-        seed = (juce::int64) ((start * kJumps.multiplier[count - 1] + kJumps.increment[count - 1]) & kMask);
+        jumpAhead (out, count, kJumps);
+    }
+
+    // The values of nextFloats (out, Streams * Count) dealt round Streams streams in turn and
+    // written stream by stream: out[s * Count + c] holds the value nextFloats puts at
+    // c * Streams + s. A stream's values then lie side by side, and are made as fast.
+    template <int Streams, int Count>
+    void nextFloatsDealt (float* out) noexcept
+    {
+        static_assert (Streams >= 1 && Count >= 1 && Streams * Count <= kMaxBatch);
+        jumpAhead (out, Streams * Count, kDealtJumps<Streams, Count>);
     }
 
     juce::int64 seed;
@@ -58,6 +65,15 @@ private:
         juce::uint64 increment[kMaxBatch] {};
     };
 
+    // out[i] from the present seed by the jump jumps[i], and the seed on by all count steps.
+    void jumpAhead (float* out, int count, const Jumps& jumps) noexcept
+    {
+        const auto start = (juce::uint64) seed;
+        for (int i = 0; i < count; ++i)
+            out[i] = toFloat ((int) (((start * jumps.multiplier[i] + jumps.increment[i]) & kMask) >> 16));
+        seed = (juce::int64) ((start * kJumps.multiplier[count - 1] + kJumps.increment[count - 1]) & kMask);
+    }
+
     static constexpr Jumps makeJumps() noexcept
     {
         Jumps jumps;
@@ -72,7 +88,27 @@ private:
         return jumps;
     }
 
+    // The jumps in the order nextFloatsDealt writes their values.
+    static constexpr Jumps makeDealtJumps (int streams, int count) noexcept
+    {
+        const Jumps inTurn = makeJumps();
+        Jumps dealt;
+        for (int s = 0; s < streams; ++s)
+        {
+            for (int c = 0; c < count; ++c)
+            {
+                dealt.multiplier[s * count + c] = inTurn.multiplier[c * streams + s];
+                dealt.increment[s * count + c] = inTurn.increment[c * streams + s];
+            }
+        }
+        return dealt;
+    }
+
     static const Jumps kJumps;
+    template <int Streams, int Count>
+    static const Jumps kDealtJumps;
 };
 
 inline constexpr VoiceRandom::Jumps VoiceRandom::kJumps = VoiceRandom::makeJumps();
+template <int Streams, int Count>
+inline constexpr VoiceRandom::Jumps VoiceRandom::kDealtJumps = VoiceRandom::makeDealtJumps (Streams, Count);

@@ -1,8 +1,9 @@
-// The whole-array sines and powers of two against the one-value functions, in every vector code
+// The whole-array sines, powers of two and tanh against the one-value functions, in every vector code
 // the processor runs, for every count (so partial vectors too) and in place.
 #include "dsp/FastMathArrays.h"
 
 #include "dsp/FastMath.h"
+#include "dsp/FastMathLanes.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,7 @@ struct ArrayFunction
 };
 
 double exp2OfOne (double x) noexcept { return fastmath::exp2 (x); }
+double tanhOfOne (double x) noexcept { return fastmath::tanh (x); }
 
 TEST (FastMathArrays, EveryVectorCodeGivesTheBitsOfTheOneValueFunction)
 {
@@ -47,6 +49,9 @@ TEST (FastMathArrays, EveryVectorCodeGivesTheBitsOfTheOneValueFunction)
         { "power of two", fastmath::arrays::exp2With, exp2OfOne,
           valuesIn (-5.0, 5.0, { 0.0, -0.0, 1.0 / 1200.0, -1.0 / 1200.0, 1.0 / 512.0, -1.0 / 512.0, -1000.0, 1000.0,
                                  -4.1666666666666667, 4.1666666666666667 }) },
+        // The saturation stages' arguments, past the limit where tanh is +-1 to the last bit.
+        { "tanh", fastmath::arrays::tanhWith, tanhOfOne,
+          valuesIn (-6.0, 6.0, { 0.0, -0.0, 1e-9, -1e-9, 0.5, -0.5, 19.5, -19.5, 25.0, -25.0 }) },
     };
     for (const auto& function : functions)
     {

@@ -202,54 +202,48 @@ TEST (PhaseStepping, EveryCodeDriftsAsOneOscillatorAtATime)
     }
 }
 
-TEST (PhaseStepping, EveryCodeJittersFatCopiesAsOneCopyAtATime)
+// The jitter draws the generator's sequence copy by copy across the jittering oscillators, and
+// detunes each copy by its own draw, as the one-copy arithmetic written out here does.
+TEST (PhaseStepping, EveryCodeJittersFatCopiesFromTheGeneratorsSequence)
 {
-    std::mt19937 generator (5);
-    std::uniform_real_distribution<float> uniform (0.0f, 1.0f);
-    float draws[VoiceRandom::kMaxBatch];
-    for (auto& draw : draws)
-        draw = uniform (generator);
-    draws[0] = 0.0f;
-    draws[5] = 1.0f - std::numeric_limits<float>::epsilon(); // the extremes the generator gives
-    double fatRatios[phasestepping::kNumFatSlots];
-    for (int c = 0; c < phasestepping::kNumFatSlots; ++c)
-        fatRatios[c] = std::exp2 ((c % 2 == 0 ? -1.0 : 1.0) * 0.25 * (1 + c / 2) * 40.0 / 1200.0);
+    constexpr int kCopies = phasestepping::kNumFatSlots;
+    double fatRatios[kOscillators][kCopies];
+    for (int k = 0; k < kOscillators; ++k)
+        for (int c = 0; c < kCopies; ++c)
+            fatRatios[k][c] = std::exp2 ((c % 2 == 0 ? -1.0 : 1.0) * 0.25 * (1 + c / 2) * (20.0 + 10.0 * k) / 1200.0);
+    const float jitters[kOscillators] { 0.011f, 0.4f, 1.0f };
+    const float cents = 10.0f;
 
-    for (const int stride : { 1, 2, 3 })
+    // Which oscillators jitter, in the voice's order.
+    const std::vector<std::vector<int>> cases { { 0 }, { 2 }, { 0, 2 }, { 1, 2 }, { 0, 1, 2 } };
+    for (const auto& oscillators : cases)
     {
-        for (const float jitter : { 0.011f, 0.4f, 1.0f })
+        const int count = static_cast<int> (oscillators.size());
+        for (const Code code : codesHere())
         {
-            double expected[phasestepping::kNumFatSlots];
-            for (int c = 0; c < phasestepping::kNumFatSlots; ++c)
+            VoiceRandom reference (0x5068617365LL), drawn (0x5068617365LL);
+            alignas (32) double ratios[kSlots] {};
+            for (int sample = 0; sample < 50; ++sample)
             {
-                const float offset = 2.0f * draws[c * stride] - 1.0f;
-                expected[c] = fatRatios[c] * phasestepping::smallExp2 (jitter * offset * 10.0f * (1.0 / 1200.0));
+                float draws[VoiceRandom::kMaxBatch];
+                reference.nextFloats (draws, count * kCopies);
+                phasestepping::jitterFatWith (code, drawn, count, oscillators.data(), jitters, cents, fatRatios, ratios);
+                ASSERT_EQ (drawn.seed, reference.seed);
+                for (int n = 0; n < count; ++n)
+                {
+                    const int k = oscillators[static_cast<std::size_t> (n)];
+                    for (int c = 0; c < kCopies; ++c)
+                    {
+                        const float offset = 2.0f * draws[c * count + n] - 1.0f;
+                        const double expected = fatRatios[k][c]
+                                                * phasestepping::smallExp2 (jitters[n] * offset * cents * (1.0 / 1200.0));
+                        const int slot = k * kSlotsPerOscillator + phasestepping::kFatSlot + c;
+                        ASSERT_EQ (bitsOf (ratios[slot]), bitsOf (expected))
+                            << count << " jittering, oscillator " << k << ", copy " << c << ", sample " << sample
+                            << ", code " << static_cast<int> (code);
+                    }
+                }
             }
-            for (const Code code : codesHere())
-            {
-                alignas (32) double ratios[phasestepping::kNumFatSlots];
-                phasestepping::jitterFatRatiosWith (code, draws, stride, jitter, 10.0f, fatRatios, ratios);
-                for (int c = 0; c < phasestepping::kNumFatSlots; ++c)
-                    ASSERT_EQ (bitsOf (ratios[c]), bitsOf (expected[c])) << "stride " << stride << ", jitter " << jitter
-                                                                          << ", code " << static_cast<int> (code);
-            }
-        }
-    }
-}
-
-TEST (PhaseStepping, EveryCodeDrawsTheGeneratorsSequence)
-{
-    for (const Code code : codesHere())
-    {
-        VoiceRandom reference (0x5068617365LL), drawn (0x5068617365LL);
-        for (int count = 1; count <= VoiceRandom::kMaxBatch; ++count)
-        {
-            float expected[VoiceRandom::kMaxBatch], values[VoiceRandom::kMaxBatch];
-            reference.nextFloats (expected, count);
-            phasestepping::nextFloatsWith (code, drawn, values, count);
-            for (int j = 0; j < count; ++j)
-                ASSERT_EQ (values[j], expected[j]) << "batch of " << count << ", code " << static_cast<int> (code);
-            ASSERT_EQ (drawn.seed, reference.seed);
         }
     }
 }

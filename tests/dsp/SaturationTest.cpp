@@ -178,7 +178,8 @@ TEST (Saturation, CurveModulationStepsOneCurvePerFifth)
 
 // The voices run the saturation stages of all their lanes together, with the tanh in vectors:
 // every instruction set must give each stage, its follower included, the bits of process() run
-// on it alone, whatever mix of curves, drives (some below the threshold) and counts.
+// on it alone, whatever curves (one for all, or mixed), drives (some below the threshold) and
+// counts.
 TEST (Saturation, StagesRunTogetherGiveTheBitsOfEachStageAlone)
 {
     using Code = Saturation::VectorCode;
@@ -206,7 +207,8 @@ TEST (Saturation, StagesRunTogetherGiveTheBitsOfEachStageAlone)
                     // and every seventh stage below the drive threshold.
                     const double x = 2.5 * std::sin (0.37 * n + 1.3 * i) * std::pow (10.0, -(i % 5));
                     const double drive = i % 7 == 6 ? 0.0005 : 0.15 * (i % 6) + 0.1;
-                    const int curve = (i + n / 16) % Saturation::kCurveCount;
+                    // Every stage on one curve for a while too, as when the voices share it.
+                    const int curve = n < 24 ? n / 4 : (i + n / 16) % Saturation::kCurveCount;
                     samples[(size_t) i] = expected[(size_t) i] = x;
                     alone[(size_t) i].process (expected[(size_t) i], drive, curve, 0.0);
                     together[(size_t) i].addStage (samples[(size_t) i], drive, curve, 0.0, stages, numStages);

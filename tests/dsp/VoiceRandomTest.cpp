@@ -28,4 +28,35 @@ TEST (VoiceRandom, DrawsTheFrameworksSequenceOneAtATimeOrManyAtOnce)
         }
     }
 }
+
+// Dealt draws are the batch's values, each stream's side by side, and leave the generator where
+// the batch leaves it.
+template <int Streams, int Count>
+void expectDealtAsBatch (juce::int64 seed)
+{
+    VoiceRandom batched (seed), dealt (seed);
+    for (int round = 0; round < 3; ++round)
+    {
+        constexpr std::size_t kValues = Streams * Count;
+        float inTurn[kValues], byStream[kValues];
+        batched.nextFloats (inTurn, Streams * Count);
+        dealt.nextFloatsDealt<Streams, Count> (byStream);
+        for (int s = 0; s < Streams; ++s)
+            for (int c = 0; c < Count; ++c)
+                ASSERT_EQ (byStream[s * Count + c], inTurn[c * Streams + s])
+                    << seed << ", " << Streams << " streams of " << Count << ", stream " << s << ", value " << c;
+        ASSERT_EQ (dealt.seed, batched.seed);
+    }
+}
+
+TEST (VoiceRandom, DealtDrawsAreTheBatchStreamByStream)
+{
+    for (const juce::int64 seed : { 0LL, 0x5068617365LL, 0xffffffffffffLL })
+    {
+        expectDealtAsBatch<1, 8> (seed);
+        expectDealtAsBatch<2, 8> (seed);
+        expectDealtAsBatch<3, 8> (seed);
+        expectDealtAsBatch<4, 5> (seed);
+    }
+}
 } // namespace
