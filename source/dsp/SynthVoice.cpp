@@ -935,7 +935,8 @@ bool SynthVoice::oscillatorShare (int k, const double* phase, double& share)
         }
         else if (loneFrames != nullptr)
         {
-            std::fill (values, values + count, 0.0);
+            // The whole array, a size known here: a few stores instead of a call to memset.
+            std::fill (std::begin (values), std::end (values), 0.0);
             loneFrames->add (angles, values, count);
         }
         else
