@@ -188,6 +188,18 @@ void ModulationMatrix::hardStopped() noexcept
         env.hardStop();
 }
 
+void ModulationMatrix::stepUnroutedEnvelopes (int numSamples) noexcept
+{
+    for (int k = 0; k < kNumEnvelopes; ++k)
+    {
+        if (envelopeRoutes[k] != nullptr)
+            continue;
+        // A resting envelope would hold for the rest of the block.
+        for (int n = 0; n < numSamples && (restingEnvelopes & (1u << k)) == 0; ++n)
+            envelopeLevel (k);
+    }
+}
+
 void ModulationMatrix::followSharedClock (const SharedLfoClock& clock, int sampleIndex) noexcept
 {
     for (int k = 0; k < kNumLfos; ++k)

@@ -70,6 +70,13 @@ public:
     // Steps every envelope by one sample and adds its output into the sums.
     void calculateModEnvelopeModulations (VoiceModulation& sums) noexcept;
 
+    // The same split in two for a voice's render loop, which gives the same sums and envelopes:
+    // on every sample the envelopes routed to a voice setting, and once at the end of a block of
+    // that many samples those that add to no voice setting (only the effects and the display read
+    // them, and only between blocks), stepped in one go.
+    void calculateRoutedEnvelopeModulations (VoiceModulation& sums) noexcept;
+    void stepUnroutedEnvelopes (int numSamples) noexcept;
+
     // Whether the sums may hold anything but 0 at any of a set of voice targets (bit t for target
     // t): only the targets of the sources routed to the voice are ever written.
     bool mayModulate (uint64_t targets) const noexcept { return (writableTargets & targets) != 0; }
@@ -133,6 +140,19 @@ private:
     // Works out the routes and which LFOs the render loop visits; run whenever a depth, target or
     // mode changes, which happens only through setGenericLFO and setModEnvelope.
     void updateRouting() noexcept;
+
+    // Envelope k's level on this sample: stepped, or held while it rests.
+    float envelopeLevel (int k) noexcept
+    {
+        auto& env = envelopes[k];
+        const unsigned bit = 1u << k;
+        if ((restingEnvelopes & bit) != 0)
+            return env.lastValue;
+        const float level = env.step();
+        if (env.isResting())
+            restingEnvelopes |= bit;
+        return level;
+    }
 
     Route lfoRoutes[kNumLfos] {};
     Route envelopeRoutes[kNumEnvelopes] {};
@@ -262,6 +282,19 @@ inline void ModulationMatrix::calculateHeardLFOModulations (VoiceModulation& sum
     }
 }
 
+inline void ModulationMatrix::calculateRoutedEnvelopeModulations (VoiceModulation& sums) noexcept
+{
+    if (! anyEnvelopeRouted)
+        return;
+
+    for (int k = 0; k < kNumEnvelopes; ++k)
+    {
+        if (envelopeRoutes[k] == nullptr)
+            continue;
+        addRouted (sums, envelopeRoutes[k], envelopeLevel (k), envelopes[k].depth);
+    }
+}
+
 inline void ModulationMatrix::calculateModEnvelopeModulations (VoiceModulation& sums) noexcept
 {
     // Resting envelopes that add to nothing have nothing to do: the common case of a patch
@@ -271,19 +304,6 @@ inline void ModulationMatrix::calculateModEnvelopeModulations (VoiceModulation& 
 
     for (int k = 0; k < kNumEnvelopes; ++k)
     {
-        auto& env = envelopes[k];
-        const unsigned bit = 1u << k;
-        float level;
-        if ((restingEnvelopes & bit) != 0)
-        {
-            level = env.lastValue;
-        }
-        else
-        {
-            level = env.step();
-            if (env.isResting())
-                restingEnvelopes |= bit;
-        }
-        addRouted (sums, envelopeRoutes[k], level, env.depth);
+        addRouted (sums, envelopeRoutes[k], envelopeLevel (k), envelopes[k].depth);
     }
 }

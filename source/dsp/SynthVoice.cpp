@@ -620,6 +620,7 @@ void SynthVoice::endBlock (int startSample, int numSamples)
 {
     if (lfoClock != nullptr && numSamples > 0)
         modulationSources.settleSharedLfos (*lfoClock, startSample + numSamples - 1);
+    modulationSources.stepUnroutedEnvelopes (numSamples);
 
     if (displayRecord != nullptr && displayRecord->owner.load() == this)
         modulationSources.writeDisplay (*displayRecord);
@@ -1446,7 +1447,8 @@ void SynthVoice::calculateGenericLFOModulations (const double* sines)
 
 void SynthVoice::calculateModEnvelopeModulations()
 {
-    modulationSources.calculateModEnvelopeModulations (modulation);
+    // The envelopes that add to no voice setting step once a block, in endBlock.
+    modulationSources.calculateRoutedEnvelopeModulations (modulation);
 }
 
 void SynthVoice::advanceLfos()

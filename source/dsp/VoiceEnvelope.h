@@ -41,6 +41,15 @@ public:
     // One sample; the level after the step. Inline: a voice steps up to eight envelopes per sample.
     float getNextSample() noexcept
     {
+        // Most samples of a note hold at the sustain: asked first, and its float is the sustain
+        // itself, which widened to the level and narrowed back is exactly what it was.
+        if (state == sustaining)
+        {
+            level = sustain;
+            value = sustain;
+            return value;
+        }
+
         switch (state)
         {
             case attacking:
@@ -59,10 +68,6 @@ public:
                     level = sustain;
                     state = sustaining;
                 }
-                break;
-
-            case sustaining:
-                level = sustain;
                 break;
 
             case releasing:
