@@ -759,7 +759,7 @@ void SynthVoice::stepDrift (float driftAmount)
         std::fill (std::begin (driftFactors), std::end (driftFactors), 1.0);
 }
 
-void SynthVoice::readCopies (int k, const double* angles, double (&values)[kCopySlots], int count) const
+void SynthVoice::readCopies (int k, const double* angles, double (&values)[kMaxCopies], int count) const
 {
     const auto& readState = oscillators[k].readState;
     if (count == 1) // a lone main read costs least through the single-sample read
@@ -898,7 +898,7 @@ bool SynthVoice::oscillatorShare (int k, const double* phase, double& share)
     const bool unisonSounds = unisonCopiesSound();
     const auto& gains = fatGainCache[k];
     const int firstUnison = 1 + 2 * gains.pairs;
-    double values[kCopySlots];
+    double values[kMaxCopies];
     const bool mainAlone = firstUnison == 1 && ! unisonSounds;
     WavetablePulseReads lonePulse;
     const WavetableFrameReads* loneFrames = osc.readState.loneFrameReads();
@@ -917,7 +917,7 @@ bool SynthVoice::oscillatorShare (int k, const double* phase, double& share)
         // unison copies join them in a list of their own, after the Fat copies that sound (all
         // eight Fat phases: a fixed size copies in a few moves).
         const double* angles = phase + kMainSlot;
-        double gathered[kCopySlots];
+        double gathered[kMaxCopies];
         int count = firstUnison;
         if (unisonSounds)
         {
@@ -926,23 +926,19 @@ bool SynthVoice::oscillatorShare (int k, const double* phase, double& share)
             gathered[count++] = phase[kUnisonSlot + 1];
             angles = gathered;
         }
-        if (loneFrames != nullptr)
+        if (loneFrames != nullptr && count == 3)
         {
-            // The reads go four at a time, and the rest one by one: three left over cost more
-            // than a four, so they are filled up with the main phase, read, and not heard.
-            const int inFours = count % 4 == 3 ? count + 1 : count;
-            if (inFours != count)
-            {
-                if (angles != gathered)
-                {
-                    std::copy (angles, angles + 1 + kNumFatCopies, gathered);
-                    angles = gathered;
-                }
-                gathered[count] = gathered[0];
-            }
+            // The main phase and two unison copies, the common stack: with one read more, whose
+            // value nobody takes, all go through the reads of four at once.
+            const double four[4] = { angles[0], angles[1], angles[2], angles[0] };
+            std::fill (values, values + 4, 0.0);
+            loneFrames->add (four, values, 4);
+        }
+        else if (loneFrames != nullptr)
+        {
             // The whole array, a size known here: a few stores instead of a call to memset.
             std::fill (std::begin (values), std::end (values), 0.0);
-            loneFrames->add (angles, values, inFours);
+            loneFrames->add (angles, values, count);
         }
         else
         {
@@ -1098,7 +1094,7 @@ bool SynthVoice::readsHold (int k)
         {
             for (int n = 0; n < length; ++n)
             {
-                double sampleValues[kCopySlots];
+                double sampleValues[kMaxCopies];
                 readCopies (k, angles + n * count, sampleValues, count);
                 std::copy (sampleValues, sampleValues + count, values + n * count);
             }

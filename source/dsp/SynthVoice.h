@@ -238,9 +238,7 @@ private:
     void updateSampleSettings (PendingPowers& pitchRatios);
     void updateUnisonShares (float unisonAmount);
     static constexpr int kMaxCopies = 1 + kNumFatCopies + 2; // main, Fat, unison
-    // Room for every copy and the rest of their last four: a table's reads go four at a time.
-    static constexpr int kCopySlots = (kMaxCopies + 3) / 4 * 4;
-    void readCopies (int k, const double* angles, double (&values)[kCopySlots], int count) const;
+    void readCopies (int k, const double* angles, double (&values)[kMaxCopies], int count) const;
     // The Fat gains and the plan detune only move with the Fat and unison amounts: they are made
     // when updateSampleSettings refreshes an amount, and read on every sample without a check.
     void updateFatGains (int k);
