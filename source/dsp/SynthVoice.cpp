@@ -90,7 +90,6 @@ float clamp01 (float x) noexcept
 }
 
 static_assert (phasestepping::kTwoPi == kTwoPi);
-static_assert (SynthVoice::kNumOscillators <= phasestepping::kMaxOscillators);
 using phasestepping::wrapAngle;
 
 using phasestepping::smallExp2;

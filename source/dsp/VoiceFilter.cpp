@@ -110,8 +110,8 @@ void VoiceFilter::processLanes (VoiceFilter* const* filters, const double* input
     int characterCount[kCharacterModels] {};
 
     // Every lane's settings first, with the angles of the cutoffs that moved, so that their gains
-    // are worked out together; then the models one lane after another.
-    // The other lanes' settings, in the order of others.
+    // are worked out together; then the models one lane after another. The lanes of the other
+    // models, and their settings in the same order:
     int others[kMaxLanes];
     int numOthers = 0;
     double cutoffs[kMaxLanes];
