@@ -2,9 +2,9 @@
 
 #include "editor/CompositeWave.h"
 #include "editor/SpectrumBands.h"
+#include "editor/StereoSpectrum.h"
 #include "processor/PluginProcessor.h"
 
-#include <juce_dsp/juce_dsp.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -85,13 +85,9 @@ private:
     SynthAudioProcessor& processor;
 
     std::array<juce::Rectangle<float>, 4> fxBlockBounds {};
-    juce::dsp::FFT fft { SpectrumBands::kFftOrder };
-    juce::dsp::WindowingFunction<float> window { (size_t) SpectrumBands::kFftSize,
-                                                 juce::dsp::WindowingFunction<float>::hann, false };
+    StereoSpectrum spectrum;
     std::array<float, kRingSize> ringLeft {};
     std::array<float, kRingSize> ringRight {};
-    std::array<float, 2 * kRingSize> fftLeft {};
-    std::array<float, 2 * kRingSize> fftRight {};
     std::array<float, SpectrumBands::kBands> bandLevels {};
     int ringWritePos = 0;
     int ringFill = 0;
@@ -133,6 +129,7 @@ private:
     void timerCallback() override;
 
     void drainSpectrumTap();
+    void appendToRings (const float* left, const float* right, int count);
     void updateSpectrum();
     void updateLfoViewPhases();
 

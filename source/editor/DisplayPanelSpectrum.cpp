@@ -31,20 +31,38 @@ void DisplayPanel::drainSpectrumTap()
     fifo.finishedRead (fifo.getNumReady());
 }
 
+void DisplayPanel::appendToRings (const float* left, const float* right, int count)
+{
+    // Only the newest kRingSize samples can stay; the position moves on as if the older ones had
+    // been written too.
+    if (count > kRingSize)
+    {
+        const int skipped = count - kRingSize;
+        left += skipped;
+        right += skipped;
+        count = kRingSize;
+        ringWritePos = (ringWritePos + skipped) % kRingSize;
+    }
+    // At most two spans: up to the ring's end, then on from its start.
+    while (count > 0)
+    {
+        const int span = std::min (count, kRingSize - ringWritePos);
+        std::copy_n (left, span, ringLeft.begin() + ringWritePos);
+        std::copy_n (right, span, ringRight.begin() + ringWritePos);
+        ringWritePos = (ringWritePos + span) % kRingSize;
+        left += span;
+        right += span;
+        count -= span;
+    }
+}
+
 void DisplayPanel::updateSpectrum()
 {
     auto& tap = processor.spectrumTap;
     int start1 = 0, size1 = 0, start2 = 0, size2 = 0;
     tap.fifo.prepareToRead (tap.fifo.getNumReady(), start1, size1, start2, size2);
-    for (const auto& [start, size] : { std::pair (start1, size1), std::pair (start2, size2) })
-    {
-        for (int i = start; i < start + size; ++i)
-        {
-            ringLeft[(size_t) ringWritePos] = tap.samples[0][i];
-            ringRight[(size_t) ringWritePos] = tap.samples[1][i];
-            ringWritePos = (ringWritePos + 1) % kRingSize;
-        }
-    }
+    appendToRings (tap.samples[0] + start1, tap.samples[1] + start1, size1);
+    appendToRings (tap.samples[0] + start2, tap.samples[1] + start2, size2);
     const int taken = size1 + size2;
     tap.fifo.finishedRead (taken);
     ringFill = std::min (ringFill + taken, kRingSize);
@@ -59,20 +77,13 @@ void DisplayPanel::updateSpectrum()
     if (ringFill < kRingSize)
         return;
 
-    for (auto [ring, work] : { std::pair (&ringLeft, &fftLeft), std::pair (&ringRight, &fftRight) })
-    {
-        work->fill (0.0f);
-        // Oldest sample first, so the window's middle sits on the middle of the last 4096.
-        for (int i = 0; i < kRingSize; ++i)
-            (*work)[(size_t) i] = (*ring)[(size_t) ((ringWritePos + i) % kRingSize)];
-        window.multiplyWithWindowingTable (work->data(), (size_t) kRingSize);
-        fft.performFrequencyOnlyForwardTransform (work->data(), false);
-    }
+    spectrum.analyse (ringLeft.data(), ringRight.data(), ringWritePos);
 
     const double sampleRate = processor.sharedDisplayRecord.sampleRate.load (std::memory_order_relaxed);
     for (int band = 0; band < SpectrumBands::kBands; ++band)
     {
-        const float level = SpectrumBands::bandLevel (fftLeft.data(), fftRight.data(), SpectrumBands::binsOfBand (band, sampleRate));
+        const float level = SpectrumBands::bandLevel (spectrum.leftMagnitudes(), spectrum.rightMagnitudes(),
+                                                      SpectrumBands::binsOfBand (band, sampleRate));
         auto& stored = bandLevels[(size_t) band];
         stored = SpectrumBands::smoothed (stored, level);
     }

@@ -66,6 +66,25 @@ TEST_F (DisplaySpectrum, SineShowsOnceTheRingIsFullThenSettlesAtFullScale)
     EXPECT_FLOAT_EQ (display->getBandLevel (band), before - 6.0f);
 }
 
+TEST_F (DisplaySpectrum, MoreThanARingBetweenTicksKeepsTheNewestInOrder)
+{
+    const int old = bandHolding (5250.0), recent = bandHolding (1125.0);
+    pushSine (5250.0, 6000);
+    pushSine (1125.0, SpectrumBands::kFftSize);
+    display->tick();
+    EXPECT_NEAR (display->getBandLevel (recent), -27.0f, 0.1f) << "0.7 of the way up from the floor";
+    EXPECT_LT (display->getBandLevel (old), -80.0f) << "overwritten before the transform";
+
+    // The next samples continue the same sine without a seam in the ring.
+    for (int tick = 0; tick < 10; ++tick)
+    {
+        pushSine (1125.0, 1500);
+        display->tick();
+    }
+    EXPECT_NEAR (display->getBandLevel (recent), 0.0f, 0.1f);
+    EXPECT_LT (display->getBandLevel (old), -80.0f);
+}
+
 TEST_F (DisplaySpectrum, SwitchingViewsStartsFromSilence)
 {
     const int band = bandHolding (1125.0);
