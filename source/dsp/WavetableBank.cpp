@@ -457,7 +457,7 @@ double WavetableBank::syncSample (const WavetableReadPlan& p, double x) const no
 {
 #if MORVALA_FRAME_READS_SSE2
     // (A phase of 1, which a phase a hair below 0 wraps to, keeps the reading below.)
-    if (p.syncRings > 0 && x < 1.0)
+    if (p.syncRings > 0 && x >= 0.0 && x < 1.0)
         return syncSampleNear (p, x);
 #endif
 
@@ -520,7 +520,7 @@ double WavetableBank::syncSampleNear (const WavetableReadPlan& p, double x) cons
     // steps carry those signs. A step of the pair that does not exist has size 0.
     const double r = p.syncRatio;
     const double c = r * x;
-    const double passed = floorToInt (c); // wraps passed in this master cycle
+    const double passed = (int) c; // wraps passed in this master cycle (c is not negative: its floor)
     const double wraps = p.syncWraps;
     const double* table = stepResidualAfter.data();
     const __m128d perWrap = _mm_set1_pd (p.stepPointsPerWrap);
