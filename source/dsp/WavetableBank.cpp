@@ -358,6 +358,11 @@ void WavetableBank::planSyncFrequency (WavetableReadPlan& p, double normFreq) no
     // The slave never runs above 0.45 of the rate, whatever the position asks for.
     p.syncRatioCeiling = std::max (0.45 / std::max (1.0e-9, normFreq), 1.0);
     p.stepPointsPerCycle = normFreq > 0.0 ? kStepResolution / normFreq : 0.0;
+    // While the band-limited step reaches less than half a master cycle, only the nearer reset and
+    // the wraps of the neighbouring cycles can be within reach, a fixed set for each slave cycle
+    // it reaches.
+    const double reachCycles = kStepHalfWidth * normFreq;
+    p.syncReachCycles = normFreq > 0.0 && reachCycles < 0.5 ? reachCycles : -1.0;
 }
 
 void WavetableBank::planSync (WavetableReadPlan& p, float position) noexcept
@@ -377,14 +382,12 @@ void WavetableBank::planSync (WavetableReadPlan& p, float position) noexcept
     // The variance times r squared: the root then waits for no division.
     const double cube = (2.0 * w - 1.0) * (2.0 * w - 1.0) * (2.0 * w - 1.0);
     const double scaledVariance = (cube + 1.0 + 2.0 * wholeCycles) * (r * (1.0 / 6.0)) - dcTimesRatio * dcTimesRatio;
-    p.syncGain = std::min (2.0 / (std::abs (p.syncDc) + 1.0),
-                           kSineRms * r / std::sqrt (std::max (scaledVariance, 1.0e-9 * r * r)));
+    // The cap 2 / (|dc| + 1), which keeps the peak in bounds, is never reached: for every ratio
+    // from 1 to 8 the gain stays under 0.76 of it.
+    p.syncGain = kSineRms * r / std::sqrt (std::max (scaledVariance, 1.0e-9 * r * r));
 
-    // While the band-limited step reaches less than half a master cycle, only the nearer reset and
-    // the wraps of the neighbouring cycles can be within reach, a fixed set for each slave cycle
-    // it reaches.
-    const double reachCycles = kStepHalfWidth * p.normFreq;
-    p.syncRings = p.normFreq > 0.0 && reachCycles < 0.5 ? floorToInt (reachCycles * r) + 1 : 0;
+    // (Truncation is the floor of the product, which is not negative.)
+    p.syncRings = p.syncReachCycles >= 0.0 ? (int) (p.syncReachCycles * r) + 1 : 0;
 }
 
 void WavetableBank::planFrames (WavetableReadPlan& p, float position) noexcept
@@ -457,7 +460,7 @@ double WavetableBank::syncSample (const WavetableReadPlan& p, double x) const no
 {
 #if MORVALA_FRAME_READS_SSE2
     // (A phase of 1, which a phase a hair below 0 wraps to, keeps the reading below.)
-    if (p.syncRings > 0 && x < 1.0)
+    if (p.syncRings > 0 && x >= 0.0 && x < 1.0)
         return syncSampleNear (p, x);
 #endif
 
@@ -520,7 +523,7 @@ double WavetableBank::syncSampleNear (const WavetableReadPlan& p, double x) cons
     // steps carry those signs. A step of the pair that does not exist has size 0.
     const double r = p.syncRatio;
     const double c = r * x;
-    const double passed = floorToInt (c); // wraps passed in this master cycle
+    const double passed = (int) c; // wraps passed in this master cycle (c is not negative: its floor)
     const double wraps = p.syncWraps;
     const double* table = stepResidualAfter.data();
     const __m128d perWrap = _mm_set1_pd (p.stepPointsPerWrap);

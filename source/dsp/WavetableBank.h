@@ -212,7 +212,8 @@ private:
     // and beyond the ends of the band-limited step.
     double residualAt (double points) const noexcept;
 
-    // syncSample for a plan with syncRings above 0, reading a fixed set of steps around the phase.
+    // syncSample for a plan with syncRings above 0 at a phase from 0 up to 1, reading a fixed set
+    // of steps around the phase.
     double syncSampleNear (const WavetableReadPlan& plan, double phase) const noexcept;
 
     static void split (double phase, int& index, float& fraction) noexcept

@@ -27,4 +27,5 @@ struct WavetableReadPlan
     double stepPointsPerWrap = 0.0;
     double syncWraps = 0.0; // the slave's own wraps in one master cycle
     int syncRings = 0;      // slave cycles the band-limited step reaches, rounded up; 0 reads every step in turn
+    double syncReachCycles = -1.0; // master cycles the band-limited step reaches, while under half; else -1
 };

@@ -146,6 +146,13 @@ TEST (WavetableBank, ReadPlanFollowsPositionPitchAndRate)
     EXPECT_DOUBLE_EQ (WavetableBank::plan (1.0f, 0.001, 0.5, false, true).syncRatio, 8.0);
     EXPECT_NEAR (WavetableBank::plan (1.0f, 0.1, 0.5, false, true).syncRatio * 0.1, 0.45, 1.0e-12)
         << "the slave stays below 0.45 of the rate";
+    // The gain keeps well inside the cap that would hold the peak in bounds, 2 / (|dc| + 1), at
+    // every ratio, so the plan need not apply it.
+    for (int i = 0; i <= 700; ++i)
+    {
+        const auto synced = WavetableBank::plan ((float) i / 700.0f, 0.001, 0.5, false, true);
+        EXPECT_LT (synced.syncGain, 0.76 * 2.0 / (std::abs (synced.syncDc) + 1.0)) << synced.syncRatio;
+    }
 
     for (const auto& [rate, limit] : { std::pair { 44100.0, 1.0 - 20000.0 / 44100.0 }, { 96000.0, 0.6 }, { 22050.0, 0.48 } })
     {
