@@ -4,6 +4,7 @@
 #include "dsp/FastMathArrays.h"
 #include "dsp/PhaseStepping.h"
 #include "dsp/SynthSound.h"
+#include "dsp/WavetableSlotReads.h"
 
 #include <algorithm>
 #include <cmath>
@@ -923,7 +924,11 @@ bool SynthVoice::oscillatorShare (int k, const double* phase, double& share)
         std::fill (slotValues, slotValues + kFatSlot, 0.0);
         if (slots > kFatSlot)
             std::fill (slotValues + kFatSlot, slotValues + kPhaseSlots, 0.0);
-        loneFrames->add (phase, slotValues, slots);
+        // A lone four costs least inline; more go eight at a time where the processor can.
+        if (slots == kFatSlot)
+            loneFrames->add (phase, slotValues, slots);
+        else
+            wavetableslots::addFrameReads (*loneFrames, phase, slotValues, slots);
         share = mix * mixCopies (slotValues + kMainSlot, gains, kUnisonSlot - kMainSlot);
         return true;
     }
