@@ -4,6 +4,7 @@
 #include "dsp/FastMathArrays.h"
 #include "dsp/PhaseStepping.h"
 #include "dsp/SynthSound.h"
+#include "dsp/WavetableSlotReads.h"
 
 #include <algorithm>
 #include <cmath>
@@ -910,6 +911,27 @@ bool SynthVoice::oscillatorShare (int k, const double* phase, double& share)
     {
         values[0] = lonePulse.readAt (phase[kMainSlot]);
     }
+    else if (loneFrames != nullptr && unisonSounds)
+    {
+        // With the unison copies, the reads of four go straight down the oscillator's slots, as
+        // they lie in the array: the unison copies, the spare slot and the main phase, then the
+        // Fat copies in fours up to the last pair that sounds. The spare slot and the Fat copies
+        // beyond the pairs are read and not heard; gathering the copies into a list instead
+        // would load what was stored a moment before.
+        const int slots = kFatSlot + (2 * gains.pairs + 3) / 4 * 4;
+        alignas (16) double slotValues[kPhaseSlots];
+        // Fixed sizes: a few stores instead of a count.
+        std::fill (slotValues, slotValues + kFatSlot, 0.0);
+        if (slots > kFatSlot)
+            std::fill (slotValues + kFatSlot, slotValues + kPhaseSlots, 0.0);
+        // A lone four costs least inline; more go eight at a time where the processor can.
+        if (slots == kFatSlot)
+            loneFrames->add (phase, slotValues, slots);
+        else
+            wavetableslots::addFrameReads (*loneFrames, phase, slotValues, slots);
+        share = mix * mixCopies (slotValues + kMainSlot, gains, kUnisonSlot - kMainSlot);
+        return true;
+    }
     else
     {
         // The main phase and the Fat copies that sound lie in order in the phase array. The
@@ -925,15 +947,7 @@ bool SynthVoice::oscillatorShare (int k, const double* phase, double& share)
             gathered[count++] = phase[kUnisonSlot + 1];
             angles = gathered;
         }
-        if (loneFrames != nullptr && count == 3)
-        {
-            // The main phase and two unison copies, the common stack: with one read more, whose
-            // value nobody takes, all go through the reads of four at once.
-            const double four[4] = { angles[0], angles[1], angles[2], angles[0] };
-            std::fill (values, values + 4, 0.0);
-            loneFrames->add (four, values, 4);
-        }
-        else if (loneFrames != nullptr)
+        if (loneFrames != nullptr)
         {
             // The whole array, a size known here: a few stores instead of a call to memset.
             std::fill (std::begin (values), std::end (values), 0.0);

@@ -140,6 +140,8 @@ private:
     }
 
 #if MORVALA_FRAME_READS_SSE2
+public:
+    // Also the last four of the wider reads' angles (see WavetableSlotReads).
     template <bool blendsLevels>
     __m128 lerpFour (const float* table, const float* thinner, const int (&index)[4], __m128 fraction) const noexcept
     {
