@@ -39,12 +39,7 @@ struct ModEnvelope
         const float previous = lastValue;
         const float level = envelope.getNextSample();
         lastValue = level;
-
-        if (displayStage == attackStage && (level >= kPeakLevel || level < previous))
-            displayStage = decayStage;
-        if (displayStage == decayStage && level <= envelope.sustain + kSustainMargin)
-            displayStage = sustainStage;
-
+        displayStage = displayStageAfter (displayStage, level, previous);
         return level;
     }
 
@@ -52,11 +47,42 @@ struct ModEnvelope
     // the sustain or rests at 0 after the end, and the display has arrived at its last stage.
     bool isResting() const noexcept
     {
-        return (envelope.state == VoiceEnvelope::sustaining || envelope.state == VoiceEnvelope::idle)
-               && displayStage >= sustainStage;
+        return rests (envelope.state, displayStage);
+    }
+
+    // Up to numSamples steps, the same as as many calls of step(), ending early once resting
+    // since further steps would change nothing; whether it rests. For a run of steps whose
+    // levels nobody reads: the moving state stays in registers between samples.
+    bool stepUntilResting (int numSamples) noexcept
+    {
+        float previous = lastValue;
+        int stage = displayStage;
+        const bool rested = envelope.stepRun (numSamples, [&] (float level, int state) {
+            stage = displayStageAfter (stage, level, previous);
+            previous = level;
+            return rests (state, stage);
+        });
+        lastValue = previous;
+        displayStage = stage;
+        return rested;
     }
 
 private:
+    // Where the display stands after a step from previous to level.
+    int displayStageAfter (int stage, float level, float previous) const noexcept
+    {
+        if (stage == attackStage && (level >= kPeakLevel || level < previous))
+            stage = decayStage;
+        if (stage == decayStage && level <= envelope.sustain + kSustainMargin)
+            stage = sustainStage;
+        return stage;
+    }
+
+    static bool rests (int state, int stage) noexcept
+    {
+        return (state == VoiceEnvelope::sustaining || state == VoiceEnvelope::idle) && stage >= sustainStage;
+    }
+
     // Levels within these margins of the peak or the sustain count as arrived, for the display.
     static constexpr float kPeakLevel = 0.99999f;
     static constexpr float kSustainMargin = 0.00001f;

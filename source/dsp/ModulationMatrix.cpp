@@ -192,11 +192,11 @@ void ModulationMatrix::stepUnroutedEnvelopes (int numSamples) noexcept
 {
     for (int k = 0; k < kNumEnvelopes; ++k)
     {
-        if (envelopeRoutes[k] != nullptr)
+        const unsigned bit = 1u << k;
+        if (envelopeRoutes[k] != nullptr || (restingEnvelopes & bit) != 0)
             continue;
-        // A resting envelope would hold for the rest of the block.
-        for (int n = 0; n < numSamples && (restingEnvelopes & (1u << k)) == 0; ++n)
-            envelopeLevel (k);
+        if (envelopes[k].stepUntilResting (numSamples))
+            restingEnvelopes |= bit;
     }
 }
 
