@@ -39,7 +39,9 @@ struct ModEnvelope
         const float previous = lastValue;
         const float level = envelope.getNextSample();
         lastValue = level;
-        displayStage = displayStageAfter (displayStage, level, previous);
+        // Stored only when it moves, as it seldom does: the line it lies on stays clean.
+        if (const int stage = displayStageAfter (displayStage, level, previous); stage != displayStage)
+            displayStage = stage;
         return level;
     }
 
