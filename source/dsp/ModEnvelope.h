@@ -69,6 +69,21 @@ struct ModEnvelope
         return rested;
     }
 
+    // Whether the steps from here go exactly as other's: then taking other's result after its
+    // steps (moveAs) is the same as taking them.
+    bool movesAs (const ModEnvelope& other) const noexcept
+    {
+        return envelope.movesAs (other.envelope) && displayStage == other.displayStage
+            && VoiceEnvelope::sameBits (lastValue, other.lastValue);
+    }
+
+    void moveAs (const ModEnvelope& leader) noexcept
+    {
+        envelope.moveAs (leader.envelope);
+        lastValue = leader.lastValue;
+        displayStage = leader.displayStage;
+    }
+
 private:
     // Where the display stands after a step from previous to level.
     int displayStageAfter (int stage, float level, float previous) const noexcept

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstring>
+
 // A linear ADSR: the amplitude, filter and noise envelopes of a voice and the heart of each
 // modulation envelope. Rates are per-sample steps; a rate that is not positive skips its stage.
 //
@@ -61,6 +63,29 @@ public:
         level = runLevel;
         value = runValue;
         return ended;
+    }
+
+    // Whether a run of steps from here goes exactly as one from other would: the same moving
+    // state and the same steps, to the bit.
+    bool movesAs (const VoiceEnvelope& other) const noexcept
+    {
+        return state == other.state && sameBits (level, other.level) && sameBits (value, other.value)
+            && sameBits (sustain, other.sustain) && sameBits (attackRate, other.attackRate)
+            && sameBits (decayRate, other.decayRate) && sameBits (releaseRate, other.releaseRate);
+    }
+
+    // Takes leader's moving state, as if this envelope had taken the same steps.
+    void moveAs (const VoiceEnvelope& leader) noexcept
+    {
+        state = leader.state;
+        level = leader.level;
+        value = leader.value;
+    }
+
+    template <typename T>
+    static bool sameBits (T a, T b) noexcept
+    {
+        return std::memcmp (&a, &b, sizeof (T)) == 0;
     }
 
     bool isIdle() const noexcept { return state == idle; }
