@@ -39,12 +39,9 @@ struct ModEnvelope
         const float previous = lastValue;
         const float level = envelope.getNextSample();
         lastValue = level;
-
-        if (displayStage == attackStage && (level >= kPeakLevel || level < previous))
-            displayStage = decayStage;
-        if (displayStage == decayStage && level <= envelope.sustain + kSustainMargin)
-            displayStage = sustainStage;
-
+        // Stored only when it moves, as it seldom does: the line it lies on stays clean.
+        if (const int stage = displayStageAfter (displayStage, level, previous); stage != displayStage)
+            displayStage = stage;
         return level;
     }
 
@@ -52,11 +49,57 @@ struct ModEnvelope
     // the sustain or rests at 0 after the end, and the display has arrived at its last stage.
     bool isResting() const noexcept
     {
-        return (envelope.state == VoiceEnvelope::sustaining || envelope.state == VoiceEnvelope::idle)
-               && displayStage >= sustainStage;
+        return rests (envelope.state, displayStage);
+    }
+
+    // Up to numSamples steps, the same as as many calls of step(), ending early once resting
+    // since further steps would change nothing; whether it rests. For a run of steps whose
+    // levels nobody reads: the moving state stays in registers between samples.
+    bool stepUntilResting (int numSamples) noexcept
+    {
+        float previous = lastValue;
+        int stage = displayStage;
+        const bool rested = envelope.stepRun (numSamples, [&] (float level, int state) {
+            stage = displayStageAfter (stage, level, previous);
+            previous = level;
+            return rests (state, stage);
+        });
+        lastValue = previous;
+        displayStage = stage;
+        return rested;
+    }
+
+    // Whether the steps from here go exactly as other's: then taking other's result after its
+    // steps (moveAs) is the same as taking them.
+    bool movesAs (const ModEnvelope& other) const noexcept
+    {
+        return envelope.movesAs (other.envelope) && displayStage == other.displayStage
+            && VoiceEnvelope::sameBits (lastValue, other.lastValue);
+    }
+
+    void moveAs (const ModEnvelope& leader) noexcept
+    {
+        envelope.moveAs (leader.envelope);
+        lastValue = leader.lastValue;
+        displayStage = leader.displayStage;
     }
 
 private:
+    // Where the display stands after a step from previous to level.
+    int displayStageAfter (int stage, float level, float previous) const noexcept
+    {
+        if (stage == attackStage && (level >= kPeakLevel || level < previous))
+            stage = decayStage;
+        if (stage == decayStage && level <= envelope.sustain + kSustainMargin)
+            stage = sustainStage;
+        return stage;
+    }
+
+    static bool rests (int state, int stage) noexcept
+    {
+        return (state == VoiceEnvelope::sustaining || state == VoiceEnvelope::idle) && stage >= sustainStage;
+    }
+
     // Levels within these margins of the peak or the sustain count as arrived, for the display.
     static constexpr float kPeakLevel = 0.99999f;
     static constexpr float kSustainMargin = 0.00001f;

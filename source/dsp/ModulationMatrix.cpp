@@ -190,13 +190,43 @@ void ModulationMatrix::hardStopped() noexcept
 
 void ModulationMatrix::stepUnroutedEnvelopes (int numSamples) noexcept
 {
+    // Patches often leave several envelopes at the same times, started together: one that moves
+    // exactly as one before it takes that one's result instead of stepping on its own.
+    int leaderOf[kNumEnvelopes] {};
+    unsigned moving = 0;
     for (int k = 0; k < kNumEnvelopes; ++k)
     {
-        if (envelopeRoutes[k] != nullptr)
+        if (envelopeRoutes[k] != nullptr || (restingEnvelopes & (1u << k)) != 0)
             continue;
-        // A resting envelope would hold for the rest of the block.
-        for (int n = 0; n < numSamples && (restingEnvelopes & (1u << k)) == 0; ++n)
-            envelopeLevel (k);
+        leaderOf[k] = k;
+        for (int j = 0; j < k; ++j)
+        {
+            if ((moving & (1u << j)) != 0 && leaderOf[j] == j && envelopes[k].movesAs (envelopes[j]))
+            {
+                leaderOf[k] = j;
+                break;
+            }
+        }
+        moving |= 1u << k;
+    }
+
+    for (int k = 0; k < kNumEnvelopes; ++k)
+    {
+        if ((moving & (1u << k)) == 0)
+            continue;
+        const int leader = leaderOf[k];
+        bool rests;
+        if (leader == k)
+        {
+            rests = envelopes[k].stepUntilResting (numSamples);
+        }
+        else
+        {
+            envelopes[k].moveAs (envelopes[leader]);
+            rests = (restingEnvelopes & (1u << leader)) != 0;
+        }
+        if (rests)
+            restingEnvelopes |= 1u << k;
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstring>
+
 // A linear ADSR: the amplitude, filter and noise envelopes of a voice and the heart of each
 // modulation envelope. Rates are per-sample steps; a rate that is not positive skips its stage.
 //
@@ -39,51 +41,51 @@ public:
     void reset() noexcept;
 
     // One sample; the level after the step. Inline: a voice steps up to eight envelopes per sample.
-    float getNextSample() noexcept
+    float getNextSample() noexcept { return stepOnce (state, level, value); }
+
+    // Up to numSamples steps as getNextSample takes them, for a long run with nothing else to
+    // do: the moving state stays in locals, out of memory, between samples. After each step
+    // afterStep (the level it returned, state) may end the run by returning true; returns
+    // whether it did.
+    template <typename AfterStep>
+    bool stepRun (int numSamples, AfterStep&& afterStep) noexcept
     {
-        // Most samples of a note hold at the sustain: asked first, and its float is the sustain
-        // itself, which widened to the level and narrowed back is exactly what it was.
-        if (state == sustaining)
+        int runState = state;
+        double runLevel = level;
+        float runValue = value;
+        bool ended = false;
+        for (int n = 0; n < numSamples && ! ended; ++n)
         {
-            level = sustain;
-            value = sustain;
-            return value;
+            const float stepped = stepOnce (runState, runLevel, runValue);
+            ended = afterStep (stepped, runState);
         }
+        state = runState;
+        level = runLevel;
+        value = runValue;
+        return ended;
+    }
 
-        switch (state)
-        {
-            case attacking:
-                level += attackRate;
-                if (level >= 1.0)
-                {
-                    level = 1.0;
-                    state = decayRate > 0.0f ? decaying : sustaining;
-                }
-                break;
+    // Whether a run of steps from here goes exactly as one from other would: the same moving
+    // state and the same steps, to the bit.
+    bool movesAs (const VoiceEnvelope& other) const noexcept
+    {
+        return state == other.state && sameBits (level, other.level) && sameBits (value, other.value)
+            && sameBits (sustain, other.sustain) && sameBits (attackRate, other.attackRate)
+            && sameBits (decayRate, other.decayRate) && sameBits (releaseRate, other.releaseRate);
+    }
 
-            case decaying:
-                level -= decayRate;
-                if (sustain >= level)
-                {
-                    level = sustain;
-                    state = sustaining;
-                }
-                break;
+    // Takes leader's moving state, as if this envelope had taken the same steps.
+    void moveAs (const VoiceEnvelope& leader) noexcept
+    {
+        state = leader.state;
+        level = leader.level;
+        value = leader.value;
+    }
 
-            case releasing:
-                level -= releaseRate;
-                if (level <= 0.0)
-                {
-                    level = 0.0;
-                    state = idle;
-                }
-                break;
-
-            default:
-                return 0.0f;
-        }
-        value = (float) level;
-        return value;
+    template <typename T>
+    static bool sameBits (T a, T b) noexcept
+    {
+        return std::memcmp (&a, &b, sizeof (T)) == 0;
     }
 
     bool isIdle() const noexcept { return state == idle; }
@@ -110,6 +112,54 @@ public:
     float stored[4] = { 0.1f, 0.1f, 1.0f, 0.1f };
 
 private:
+    // The step itself, on the members or on a run's locals.
+    float stepOnce (int& stepState, double& stepLevel, float& stepValue) const noexcept
+    {
+        // Most samples of a note hold at the sustain: asked first, and its float is the sustain
+        // itself, which widened to the level and narrowed back is exactly what it was.
+        if (stepState == sustaining)
+        {
+            stepLevel = sustain;
+            stepValue = sustain;
+            return stepValue;
+        }
+
+        switch (stepState)
+        {
+            case attacking:
+                stepLevel += attackRate;
+                if (stepLevel >= 1.0)
+                {
+                    stepLevel = 1.0;
+                    stepState = decayRate > 0.0f ? decaying : sustaining;
+                }
+                break;
+
+            case decaying:
+                stepLevel -= decayRate;
+                if (sustain >= stepLevel)
+                {
+                    stepLevel = sustain;
+                    stepState = sustaining;
+                }
+                break;
+
+            case releasing:
+                stepLevel -= releaseRate;
+                if (stepLevel <= 0.0)
+                {
+                    stepLevel = 0.0;
+                    stepState = idle;
+                }
+                break;
+
+            default:
+                return 0.0f;
+        }
+        stepValue = (float) stepLevel;
+        return stepValue;
+    }
+
     void computeRates() noexcept;
 
     // The level is summed in double precision so that ten seconds of steps still end on time;

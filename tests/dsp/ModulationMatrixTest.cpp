@@ -494,52 +494,67 @@ TEST_F (ModulationMatrixTest, SinesWorkedOutTogetherGiveWhatEachLfoWorksOut)
 // every sample, and every envelope, its display and its effect value at each block's end, must be
 // what stepping all of them on every sample gives, through a note's attack, decay, release and a
 // hard stop, with envelopes on a voice setting, on an effect, without a target and without depth.
+// Alike, the unrouted ones share their times as patches often leave them, where one that moves as
+// another takes its steps, but for one whose sustain differs.
 TEST_F (ModulationMatrixTest, UnroutedEnvelopesSteppedPerBlockEndWhereEverySampleWould)
 {
-    const auto configure = [] (ModulationMatrix& m)
+    for (const bool alike : { false, true })
     {
-        m.setSampleRate (kRate);
-        m.setModEnvelope (0, 0.6f, kUnscaledTarget, 0.01f, 0.05f, 0.4f, 0.03f);
-        m.setModEnvelope (1, -0.5f, 68, 0.002f, 0.02f, 0.7f, 0.05f); // an effect
-        m.setModEnvelope (2, 0.8f, 0, 0.03f, 0.1f, 0.5f, 0.02f);      // no target
-        m.setModEnvelope (3, 0.0f, kUnscaledTarget, 0.004f, 0.1f, 0.5f, 0.04f);
-    };
-    ModulationMatrix split, whole;
-    configure (split);
-    configure (whole);
-    VoiceModulation splitSums, wholeSums;
-    constexpr int kBlock = 97;
-    for (int block = 0; block < 40; ++block)
-    {
-        const auto both = [&] (auto event) { event (split); event (whole); };
-        if (block == 0 || block == 30)
-            both ([] (ModulationMatrix& m) { m.noteStarted(); });
-        if (block == 12)
-            both ([] (ModulationMatrix& m) { m.noteReleased(); });
-        if (block == 36)
-            both ([] (ModulationMatrix& m) { m.hardStopped(); });
-        for (int n = 0; n < kBlock; ++n)
+        const auto configure = [alike] (ModulationMatrix& m)
         {
-            splitSums.clear();
-            wholeSums.clear();
-            split.calculateRoutedEnvelopeModulations (splitSums);
-            whole.calculateModEnvelopeModulations (wholeSums);
-            ASSERT_EQ (std::memcmp (&splitSums, &wholeSums, sizeof (VoiceModulation)), 0)
-                << "block " << block << ", sample " << n;
-        }
-        split.stepUnroutedEnvelopes (kBlock);
-        for (int k = 0; k < ModulationMatrix::kNumEnvelopes; ++k)
+            m.setSampleRate (kRate);
+            m.setModEnvelope (0, 0.6f, kUnscaledTarget, 0.01f, 0.05f, 0.4f, 0.03f);
+            if (alike)
+            {
+                // Short enough to reach the sustain before the release, as the display moves.
+                m.setModEnvelope (1, -0.5f, 68, 0.005f, 0.02f, 0.6f, 0.02f); // an effect, its own sustain
+                m.setModEnvelope (2, 0.8f, 0, 0.005f, 0.02f, 0.5f, 0.02f);   // no target
+                m.setModEnvelope (3, 0.0f, kUnscaledTarget, 0.005f, 0.02f, 0.5f, 0.02f);
+            }
+            else
+            {
+                m.setModEnvelope (1, -0.5f, 68, 0.002f, 0.02f, 0.7f, 0.05f); // an effect
+                m.setModEnvelope (2, 0.8f, 0, 0.03f, 0.1f, 0.5f, 0.02f);      // no target
+                m.setModEnvelope (3, 0.0f, kUnscaledTarget, 0.004f, 0.1f, 0.5f, 0.04f);
+            }
+        };
+        ModulationMatrix split, whole;
+        configure (split);
+        configure (whole);
+        VoiceModulation splitSums, wholeSums;
+        constexpr int kBlock = 97;
+        for (int block = 0; block < 40; ++block)
         {
-            const auto& a = split.envelopes[k];
-            const auto& b = whole.envelopes[k];
-            ASSERT_TRUE (a.lastValue == b.lastValue && a.displayStage == b.displayStage
-                         && a.releaseLevel == b.releaseLevel && a.envelope.state == b.envelope.state)
-                << "block " << block << ", envelope " << k;
+            const auto both = [&] (auto event) { event (split); event (whole); };
+            if (block == 0 || block == 30)
+                both ([] (ModulationMatrix& m) { m.noteStarted(); });
+            if (block == 12)
+                both ([] (ModulationMatrix& m) { m.noteReleased(); });
+            if (block == 36)
+                both ([] (ModulationMatrix& m) { m.hardStopped(); });
+            for (int n = 0; n < kBlock; ++n)
+            {
+                splitSums.clear();
+                wholeSums.clear();
+                split.calculateRoutedEnvelopeModulations (splitSums);
+                whole.calculateModEnvelopeModulations (wholeSums);
+                ASSERT_EQ (std::memcmp (&splitSums, &wholeSums, sizeof (VoiceModulation)), 0)
+                    << "alike " << alike << ", block " << block << ", sample " << n;
+            }
+            split.stepUnroutedEnvelopes (kBlock);
+            for (int k = 0; k < ModulationMatrix::kNumEnvelopes; ++k)
+            {
+                const auto& a = split.envelopes[k];
+                const auto& b = whole.envelopes[k];
+                ASSERT_TRUE (a.lastValue == b.lastValue && a.displayStage == b.displayStage
+                             && a.releaseLevel == b.releaseLevel && a.envelope.state == b.envelope.state)
+                    << "alike " << alike << ", block " << block << ", envelope " << k;
+            }
+            const auto a = split.getVoiceFXModulation();
+            const auto b = whole.getVoiceFXModulation();
+            for (auto field : FXModulation::kFields)
+                ASSERT_EQ (a.*field, b.*field) << "alike " << alike << ", block " << block;
         }
-        const auto a = split.getVoiceFXModulation();
-        const auto b = whole.getVoiceFXModulation();
-        for (auto field : FXModulation::kFields)
-            ASSERT_EQ (a.*field, b.*field) << "block " << block;
     }
 }
 
