@@ -145,6 +145,7 @@ void exp2With (VectorCode code, const double* exponents, int count, double* powe
 {
     codesFor (code).exp2 (exponents, count, powers);
 }
+
 void tanh (const double* x, int count, double* out) noexcept
 {
     chosen.tanh (x, count, out);

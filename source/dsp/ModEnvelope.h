@@ -74,7 +74,7 @@ struct ModEnvelope
     bool movesAs (const ModEnvelope& other) const noexcept
     {
         return envelope.movesAs (other.envelope) && displayStage == other.displayStage
-            && VoiceEnvelope::sameBits (lastValue, other.lastValue);
+            && sameBits (lastValue, other.lastValue);
     }
 
     void moveAs (const ModEnvelope& leader) noexcept

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstring>
+#include "dsp/SameBits.h"
 
 // A linear ADSR: the amplitude, filter and noise envelopes of a voice and the heart of each
 // modulation envelope. Rates are per-sample steps; a rate that is not positive skips its stage.
@@ -80,12 +80,6 @@ public:
         state = leader.state;
         level = leader.level;
         value = leader.value;
-    }
-
-    template <typename T>
-    static bool sameBits (T a, T b) noexcept
-    {
-        return std::memcmp (&a, &b, sizeof (T)) == 0;
     }
 
     bool isIdle() const noexcept { return state == idle; }

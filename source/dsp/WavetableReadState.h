@@ -1,10 +1,10 @@
 #pragma once
 
+#include "dsp/SameBits.h"
 #include "dsp/WavetableBank.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 // One oscillator's reader of the bank. A table change crossfades over 5 ms instead of jumping,
 // the position glides with the same 5 ms smoothing, and a fresh note fades the bank shapes in
@@ -88,12 +88,6 @@ public:
     }
 
 private:
-    template <typename T>
-    static bool sameBits (T a, T b) noexcept
-    {
-        return std::memcmp (&a, &b, sizeof (T)) == 0;
-    }
-
     // levelPosition() gives where normFreq lies among the levels (see WavetableBank::levelPosition).
     template <typename LevelPosition>
     void prepareWith (int tableIndex, float position, double sampleRate, double normFreq, bool readsFollow,
