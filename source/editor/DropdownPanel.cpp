@@ -152,7 +152,7 @@ void DropdownPanel::paint (juce::Graphics& g)
     {
         g.setColour (ThemeColors::dropdownText().withAlpha (kEmptyTextAlpha));
         g.setFont (getLookAndFeel().getPopupMenuFont());
-        g.drawText ("No user presets yet", list.getBounds(), juce::Justification::centred, true);
+        g.drawText (emptyText, list.getBounds(), juce::Justification::centred, true);
     }
 }
 

@@ -31,6 +31,7 @@ public:
     std::function<void()> onDismiss;       // Escape, or a press outside the panel
     std::function<void (bool)> onSection;  // true after switching to "User", false to "System"
     juce::String highlightText;            // the message strip's text while the panel is open
+    juce::String emptyText { "No user presets yet" }; // drawn in place of the rows of an empty section
 
     // anchor is in the parent's coordinates; the panel takes its x and width and opens below or above it
     // within topLimit .. bottomLimit.

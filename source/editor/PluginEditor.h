@@ -154,6 +154,8 @@ private:
     void showPanel (DropdownPanel& panel, juce::Rectangle<int> anchor, int topLimit);
     juce::Rectangle<int> presetPanelAnchor() const;
     void anchorPresetPanel();
+    // Says in the strip that the user preset file could not be read, when that is so.
+    void reportUnreadableUserBank();
     // Takes the panel out of its member and off the canvas, and applies its choice on a later turn
     // of the message loop, keeping the panel alive until then.
     void closePanel (std::unique_ptr<DropdownPanel>& panel, std::function<void()> applyChoice);

@@ -5,6 +5,7 @@
 
 #include "editor/DropdownLayout.h"
 #include "editor/DropdownRows.h"
+#include "editor/PresetFileMessages.h"
 #include "processor/ModTargets.h"
 #include "processor/PresetManager.h"
 
@@ -113,9 +114,26 @@ void SynthAudioProcessorEditor::openPresetPanel()
     presetPanel->onChoose = [this] (int index) { dismissPresetPanel (index); };
     presetPanel->onDismiss = [this] { dismissPresetPanel (-1); };
     // The browser opens next time on the section the user left it on.
-    presetPanel->onSection = [&presets] (bool user) { presets.currentIsUser = user; };
+    presetPanel->onSection = [this, &presets] (bool user)
+    {
+        presets.currentIsUser = user;
+        if (user)
+            reportUnreadableUserBank();
+    };
+
+    // An empty User section must not pass for a bank without presets when the file is only unreadable.
+    if (presets.getUserBankState() == PresetManager::UserBankState::unreadable)
+        presetPanel->emptyText = PresetFileMessages::unreadableSection();
 
     showPanel (*presetPanel, presetPanelAnchor(), kPresetPanelTopLimit);
+    reportUnreadableUserBank();
+}
+
+void SynthAudioProcessorEditor::reportUnreadableUserBank()
+{
+    const auto& presets = synthProcessor.getPresetManager();
+    if (presets.getUserBankState() == PresetManager::UserBankState::unreadable)
+        showMessage (PresetFileMessages::unreadable (presets.getUserPresetFile()), {});
 }
 
 juce::Rectangle<int> SynthAudioProcessorEditor::presetPanelAnchor() const

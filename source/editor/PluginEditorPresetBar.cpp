@@ -1,6 +1,7 @@
 // The preset bar: the selector, the step buttons and the save dialog's handler.
 #include "editor/PluginEditor.h"
 
+#include "editor/PresetFileMessages.h"
 #include "editor/PresetStep.h"
 #include "processor/PresetManager.h"
 
@@ -100,7 +101,7 @@ bool SynthAudioProcessorEditor::saveDialogConfirmed (int action, const juce::Str
 
     if (! done)
     {
-        showMessage ("Could not update the preset file. Please try again.", {});
+        showMessage (PresetFileMessages::failedUpdate (presets), {});
         return false;
     }
 

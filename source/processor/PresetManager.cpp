@@ -2,6 +2,7 @@
 
 #include "BinaryData.h"
 #include "processor/PluginProcessor.h"
+#include "processor/PresetBankJson.h"
 #include "processor/StoredValues.h"
 
 #include <utility>
@@ -47,6 +48,12 @@ juce::var makeBankObject (const juce::Array<juce::var>& bank)
     return juce::var (root);
 }
 
+// The preset list of a parsed bank file; nullptr when the file holds no bank.
+const juce::Array<juce::var>* presetsOf (const juce::var& bank)
+{
+    return bank.getDynamicObject() != nullptr ? bank.getProperty (kPresetsKey, {}).getArray() : nullptr;
+}
+
 // The new text goes to a hidden file beside the target and is renamed over it only when it was
 // written completely, so a full disk or a crash never leaves half a bank behind.
 bool replaceFileContents (const juce::File& target, const juce::String& text)
@@ -74,7 +81,11 @@ PresetManager::PresetManager (SynthAudioProcessor& processorToControl)
 {
     const juce::String systemText (juce::CharPointer_UTF8 (BinaryData::synth_presets_system_json),
                                    static_cast<size_t> (BinaryData::synth_presets_system_jsonSize));
-    appendBank (juce::JSON::parse (systemText));
+    const auto systemBank = PresetBankJson::parse (systemText);
+
+    if (const auto* list = presetsOf (systemBank))
+        appendPresets (*list);
+
     systemCount = presets.size();
 
     loadUserPresets();
@@ -317,6 +328,7 @@ juce::var PresetManager::buildPresetData() const
 int PresetManager::saveUserPreset (const juce::String& name)
 {
     takeRestoredId();
+    lastUpdateFailure = UpdateFailure::none;
 
     auto record = buildPresetData();
     const auto id = makeUserId();
@@ -328,12 +340,18 @@ int PresetManager::saveUserPreset (const juce::String& name)
     juce::Array<juce::var> bank;
 
     if (! readUserBank (bank))
+    {
+        failUpdate (UpdateFailure::userBankUnreadable);
         return -1;
+    }
 
     bank.add (record);
 
     if (! writeUserBank (bank))
+    {
+        failUpdate (UpdateFailure::fileNotWritten);
         return -1;
+    }
 
     const int index = indexOfId (id);
     setCurrentIndex (index);
@@ -343,14 +361,15 @@ int PresetManager::saveUserPreset (const juce::String& name)
 bool PresetManager::overwriteUserPreset (const juce::String& id, const juce::String& name)
 {
     takeRestoredId();
+    lastUpdateFailure = UpdateFailure::none;
 
     if (id.isEmpty() || juce::isPositiveAndBelow (ids.indexOf (id), systemCount))
-        return false;
+        return failUpdate (UpdateFailure::presetNotFound);
 
     juce::Array<juce::var> bank;
 
-    if (! readUserBank (bank) || bank.isEmpty())
-        return false;
+    if (! readUserBank (bank))
+        return failUpdate (UpdateFailure::userBankUnreadable);
 
     for (auto& entry : bank)
     {
@@ -363,33 +382,40 @@ bool PresetManager::overwriteUserPreset (const juce::String& id, const juce::Str
         object->setProperty (kNameKey, name);
         object->setProperty (kDescriptionKey, kUserDescription);
         entry = record;
-        return writeUserBank (bank);
+        return writeUserBank (bank) || failUpdate (UpdateFailure::fileNotWritten);
     }
 
-    return false;
+    return failUpdate (UpdateFailure::presetNotFound);
 }
 
 bool PresetManager::deleteUserPreset (const juce::String& id)
 {
     takeRestoredId();
+    lastUpdateFailure = UpdateFailure::none;
 
     if (id.isEmpty() || juce::isPositiveAndBelow (ids.indexOf (id), systemCount))
-        return false;
+        return failUpdate (UpdateFailure::presetNotFound);
 
     juce::Array<juce::var> bank;
 
-    if (! readUserBank (bank) || bank.isEmpty())
-        return false;
+    if (! readUserBank (bank))
+        return failUpdate (UpdateFailure::userBankUnreadable);
 
     for (int i = 0; i < bank.size(); ++i)
     {
         if (bank.getReference (i).getProperty (kIdKey, {}).toString() == id)
         {
             bank.remove (i);
-            return writeUserBank (bank);
+            return writeUserBank (bank) || failUpdate (UpdateFailure::fileNotWritten);
         }
     }
 
+    return failUpdate (UpdateFailure::presetNotFound);
+}
+
+bool PresetManager::failUpdate (UpdateFailure failure)
+{
+    lastUpdateFailure = failure;
     return false;
 }
 
@@ -412,23 +438,14 @@ void PresetManager::reloadUserPresets()
 
 void PresetManager::loadUserPresets()
 {
-    const auto file = getUserPresetFile();
-
-    if (file.existsAsFile())
-        appendBank (juce::JSON::parse (file.loadFileAsString()));
+    juce::Array<juce::var> bank;
+    userBankState = readUserBank (bank) ? UserBankState::readable : UserBankState::unreadable;
+    appendPresets (bank);
 }
 
-void PresetManager::appendBank (const juce::var& bank)
+void PresetManager::appendPresets (const juce::Array<juce::var>& bank)
 {
-    if (bank.getDynamicObject() == nullptr)
-        return;
-
-    const auto* list = bank.getProperty (kPresetsKey, {}).getArray();
-
-    if (list == nullptr)
-        return;
-
-    for (const auto& entry : *list)
+    for (const auto& entry : bank)
     {
         presets.add (entry);
         names.add (entry.getProperty (kNameKey, "Preset").toString());
@@ -440,17 +457,14 @@ bool PresetManager::readUserBank (juce::Array<juce::var>& bank) const
 {
     const auto file = getUserPresetFile();
 
-    // Anything at the path that is not a readable bank (a folder, a damaged file) is refused, so
-    // it is never replaced by a bank that lacks the user's presets.
+    // Anything at the path that is not a readable bank (a folder, a damaged file, one this user
+    // may not read, which reads as empty text) is refused, so it is never replaced by a bank that
+    // lacks the user's presets.
     if (! file.exists())
         return true;
 
-    const auto parsed = juce::JSON::parse (file.loadFileAsString());
-
-    if (parsed.getDynamicObject() == nullptr)
-        return false;
-
-    const auto* list = parsed.getProperty (kPresetsKey, {}).getArray();
+    const auto parsed = PresetBankJson::parse (file.loadFileAsString());
+    const auto* list = presetsOf (parsed);
 
     if (list == nullptr)
         return false;
@@ -466,7 +480,7 @@ bool PresetManager::writeUserBank (const juce::Array<juce::var>& bank)
     if (file.getParentDirectory().createDirectory().failed())
         return false;
 
-    const auto text = juce::JSON::toString (makeBankObject (bank), false, kMaxDecimalPlaces);
+    const auto text = PresetBankJson::toText (makeBankObject (bank), kMaxDecimalPlaces);
 
     if (! replaceFileContents (file, text))
         return false;

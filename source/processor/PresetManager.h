@@ -38,11 +38,29 @@ public:
     // Any thread. True while a change waits for the sound to fade out before it applies.
     bool hasPendingPreset() const;
 
-    // Each returns -1 or false when the user file could not be read or written; a user file
-    // that exists but does not parse as a bank is never overwritten.
+    // Each returns -1 or false when nothing was changed, and getLastUpdateFailure() says why; a
+    // user file that exists but cannot be read as a bank is never overwritten.
     int saveUserPreset (const juce::String& name);
     bool overwriteUserPreset (const juce::String& id, const juce::String& name);
     bool deleteUserPreset (const juce::String& id);
+
+    enum class UpdateFailure
+    {
+        none,
+        userBankUnreadable, // the file is there but could not be read; it was left alone
+        fileNotWritten,     // the folder or the file could not be written
+        presetNotFound      // a system preset, or an id the user file does not hold
+    };
+    UpdateFailure getLastUpdateFailure() const noexcept { return lastUpdateFailure; }
+
+    // What the last look at the user file found. A missing file is an empty bank, not an
+    // unreadable one; an unreadable file lists no user presets.
+    enum class UserBankState
+    {
+        readable,
+        unreadable
+    };
+    UserBankState getUserBankState() const noexcept { return userBankState; }
 
     void reloadUserPresets();
     bool readUserBank (juce::Array<juce::var>& bank) const;
@@ -63,7 +81,8 @@ private:
     void timerCallback() override;
     void applyPreset (const juce::var& preset);
     void loadUserPresets();
-    void appendBank (const juce::var& bank);
+    void appendPresets (const juce::Array<juce::var>& bank);
+    bool failUpdate (UpdateFailure failure);
 
     void takeRestoredId();
     void setCurrentIndex (int index);
@@ -79,6 +98,8 @@ private:
     juce::StringArray ids;
     int systemCount = 0;
     int currentIndex = -1;
+    UserBankState userBankState = UserBankState::readable;
+    UpdateFailure lastUpdateFailure = UpdateFailure::none;
 
     // Held for a few instructions only (swaps of strings and vars), never on the audio thread.
     mutable juce::SpinLock stateLock;

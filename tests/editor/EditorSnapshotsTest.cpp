@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 namespace
 {
@@ -36,6 +37,27 @@ protected:
         ASSERT_TRUE (folder.createDirectory());
     }
 
+    // An editor on the processor on the desktop and in portrait, in each theme, named for the
+    // pictures as "Desktop_Dark" and so on.
+    static void forEachLayoutAndTheme (SynthAudioProcessor& processor,
+                                       const std::function<void (SynthAudioProcessorEditor&, const juce::String&)>& use)
+    {
+        const char* const themeNames[] = { "", "Dark", "Light", "Metal" };
+        for (const bool portrait : { false, true })
+        {
+            Layout::setPreviewView (portrait ? Layout::PreviewView::PhonePortrait : Layout::PreviewView::Desktop);
+            for (int theme = 1; theme <= 3; ++theme)
+            {
+                ThemeManager::getInstance().setTheme (theme);
+                SynthAudioProcessorEditor editor (processor);
+                if (portrait)
+                    editor.setSize (520, 1060);
+                use (editor, juce::String (portrait ? "Portrait_" : "Desktop_") + themeNames[theme]);
+            }
+        }
+        Layout::setPreviewView (Layout::PreviewView::Desktop);
+    }
+
     juce::File folder;
     test::ScopedEditorDefaults defaults;
 };
@@ -45,32 +67,22 @@ TEST_F (EditorSnapshots, WritesEveryTabInEveryThemeWhenAskedTo)
 {
     auto processor = test::makePreparedStandaloneProcessor();
 
-    const char* const themeNames[] = { "", "Dark", "Light", "Metal" };
-    for (const bool portrait : { false, true })
+    forEachLayoutAndTheme (*processor, [this] (SynthAudioProcessorEditor& editor, const juce::String& view)
     {
-        Layout::setPreviewView (portrait ? Layout::PreviewView::PhonePortrait : Layout::PreviewView::Desktop);
-        for (int theme = 1; theme <= 3; ++theme)
+        auto* tabs = dynamic_cast<juce::TabbedComponent*> (editor.findChildWithID ("canvas")->findChildWithID ("tabs"));
+        ASSERT_NE (tabs, nullptr);
+        for (int tab = 0; tab < tabs->getNumTabs(); ++tab)
         {
-            ThemeManager::getInstance().setTheme (theme);
-            SynthAudioProcessorEditor editor (*processor);
-            if (portrait)
-                editor.setSize (520, 1060);
-            auto* tabs = dynamic_cast<juce::TabbedComponent*> (editor.findChildWithID ("canvas")->findChildWithID ("tabs"));
-            ASSERT_NE (tabs, nullptr);
-            for (int tab = 0; tab < tabs->getNumTabs(); ++tab)
-            {
-                tabs->setCurrentTabIndex (tab);
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-                editor.timerCallback();
-                const auto name = juce::String (portrait ? "Portrait" : "Desktop") + "_" + themeNames[theme] + "_" + juce::String (tab)
-                                  + "_" + tabs->getTabNames()[tab] + ".png";
-                writePng (editor.createComponentSnapshot (editor.getLocalBounds()), folder.getChildFile (name));
-            }
+            tabs->setCurrentTabIndex (tab);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+            editor.timerCallback();
+            const auto name = view + "_" + juce::String (tab) + "_" + tabs->getTabNames()[tab] + ".png";
+            writePng (editor.createComponentSnapshot (editor.getLocalBounds()), folder.getChildFile (name));
         }
-    }
+    });
 
     // The plug-in's Settings page has neither the tempo nor the keyboard switch.
-    Layout::setPreviewView (Layout::PreviewView::Desktop);
+    const char* const themeNames[] = { "", "Dark", "Light", "Metal" };
     SynthAudioProcessor plugin;
     for (int theme = 1; theme <= 3; ++theme)
     {
@@ -174,6 +186,42 @@ TEST_F (EditorSnapshots, WritesThePanelsThePresetBarTheSaveDialogAndThePreviewBa
             }
         }
     }
+    processor.reset();
+    userBank.deleteRecursively();
+}
+
+TEST_F (EditorSnapshots, WritesWhatAnUnreadableUserPresetFileIsSaidToBeWhenAskedTo)
+{
+    const auto userBank = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("VantrelAudio");
+    userBank.deleteRecursively();
+    const auto file = userBank.getChildFile ("Morvala").getChildFile ("synth_presets_user.json");
+    ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (file.replaceWithText ("{ \"presets\": [ { \"id\": \"abcd12"));
+
+    auto processor = test::makePreparedStandaloneProcessor();
+    processor->getPresetManager().currentIsUser = true;
+    forEachLayoutAndTheme (*processor, [this] (SynthAudioProcessorEditor& editor, const juce::String& view)
+    {
+        auto& canvas = *editor.findChildWithID ("canvas");
+        auto write = [&] (const juce::String& what)
+        {
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+            writePng (editor.createComponentSnapshot (editor.getLocalBounds()),
+                      folder.getChildFile ("UnreadableUserFile_" + view + "_" + what + ".png"));
+        };
+
+        dynamic_cast<PanelComboBox*> (canvas.findChildWithID ("presetSelector"))->showPopup();
+        write ("Browser");
+        editor.dismissPresetPanel (-1);
+
+        dynamic_cast<juce::Button*> (canvas.findChildWithID ("saveButton"))->triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        auto& dialog = *canvas.findChildWithID ("saveDialog");
+        test::findChild<juce::TextEditor> (dialog)->setText ("My Pad");
+        test::buttonWithText (dialog, "Save As").triggerClick();
+        write ("SaveRefused");
+        dialog.setVisible (false);
+    });
     processor.reset();
     userBank.deleteRecursively();
 }

@@ -52,8 +52,6 @@ protected:
 
     juce::String idOf (const juce::String& name) { return presets().getIds()[presets().getNames().indexOf (name)]; }
 };
-
-const juce::String kCouldNotUpdate = "Could not update the preset file. Please try again.";
 } // namespace
 
 TEST_F (PresetBarTest, StepButtonsGoRoundTheBankAndSayWhatTheyLoaded)
@@ -129,6 +127,27 @@ TEST_F (PresetBarTest, ASystemSoundIsSavedAsATrimmedNewUserPresetThatBecomesCurr
     EXPECT_TRUE (presets().currentIsUser.load());
 }
 
+TEST_F (PresetBarTest, ANameBeyondTheBasicCharactersIsShownWholeBeforeAndAfterARestart)
+{
+    const auto name = juce::String::fromUTF8 (u8"Pad 🌙 Moon");
+    click ("saveButton");
+    nameField().setText (name);
+    clickInDialog ("Save As");
+    EXPECT_EQ (stripText(), "Saved preset: " + name);
+    EXPECT_EQ (selector().getText(), name);
+
+    open(); // a new processor reads the user file again, as after a restart
+    const int index = presets().getSystemCount();
+    ASSERT_EQ (presets().getNames()[index], name);
+    selector().setSelectedId (index + 1, juce::sendNotificationSync);
+    EXPECT_EQ (selector().getText(), name);
+    EXPECT_EQ (stripText(), withHelp ("Loaded preset: " + name, "action.preset"));
+    part<PanelComboBox> ("presetSelector").showPopup();
+    const auto& browser = part<DropdownPanel> ("presetPanel");
+    ASSERT_EQ (browser.entries().size(), 1u);
+    EXPECT_EQ (browser.entries()[0].itemText, name);
+}
+
 TEST_F (PresetBarTest, AUserPresetIsOverwrittenAndRenamedThenDeletedOnTheSecondPress)
 {
     ASSERT_GE (presets().saveUserPreset ("Mine"), 0);
@@ -173,7 +192,7 @@ TEST_F (PresetBarTest, AnUnreadableUserFileIsNeitherReplacedNorIsTheTypedNameLos
     click ("saveButton");
     nameField().setText ("Keep me");
     clickInDialog ("Save As");
-    EXPECT_EQ (stripText(), kCouldNotUpdate);
+    EXPECT_TRUE (stripText().startsWith ("Can't read " + userBankFile().getFullPathName()));
     EXPECT_TRUE (dialog().isVisible());
     EXPECT_EQ (nameField().getText(), "Keep me");
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/PresetManager.h"
+#include "support/DamagedUserBank.h"
 #include "support/ProcessorHarness.h"
 
 #include <algorithm>
@@ -591,7 +592,9 @@ TEST_F (PresetManagerTest, DamagedUserFileIsNeverOverwritten)
         const int current = manager().getCurrentIndex();
 
         EXPECT_EQ (manager().getNames().size(), systemCount()) << text;
+        EXPECT_EQ (manager().getUserBankState(), PresetManager::UserBankState::unreadable) << text;
         EXPECT_EQ (manager().saveUserPreset ("New"), -1) << text;
+        EXPECT_EQ (manager().getLastUpdateFailure(), PresetManager::UpdateFailure::userBankUnreadable) << text;
         EXPECT_FALSE (manager().overwriteUserPreset ("abcd1234", "New")) << text;
         EXPECT_FALSE (manager().deleteUserPreset ("abcd1234")) << text;
         EXPECT_EQ (fileBytes (userFile()), before) << text;
@@ -607,6 +610,85 @@ TEST_F (PresetManagerTest, FailedWriteLeavesTheListsAsTheyWere)
     const auto names = manager().getNames();
 
     EXPECT_EQ (manager().saveUserPreset ("Lost"), -1);
+    EXPECT_EQ (manager().getLastUpdateFailure(), PresetManager::UpdateFailure::fileNotWritten);
     EXPECT_EQ (manager().getNames(), names);
     EXPECT_EQ (manager().getCurrentIndex(), 1);
 }
+
+TEST_F (PresetManagerTest, AMissingOrEmptyUserFileIsAnEmptyBankNotAnUnreadableOne)
+{
+    for (const bool withEmptyFile : { false, true })
+    {
+        if (withEmptyFile)
+            writeUserFile ({});
+        manager().reloadUserPresets();
+        EXPECT_EQ (manager().getUserBankState(), PresetManager::UserBankState::readable) << withEmptyFile;
+        EXPECT_EQ (manager().getNames().size(), systemCount()) << withEmptyFile;
+    }
+
+    ASSERT_GE (manager().saveUserPreset ("First"), 0);
+    EXPECT_EQ (manager().getLastUpdateFailure(), PresetManager::UpdateFailure::none);
+}
+
+TEST_F (PresetManagerTest, AReadOnlyFolderRefusesEveryChangeAsNotWrittenAndKeepsTheList)
+{
+    writeUserFile ({ makePreset ("abcd1234", "Mine", {}) });
+    manager().reloadUserPresets();
+    const auto names = manager().getNames();
+    const auto before = test::fingerprint (userFile());
+
+    const test::ReadOnlyFolder readOnly (userFolder());
+    if (readOnly.stillWritable())
+        GTEST_SKIP() << "this user may write into a read-only folder";
+
+    EXPECT_EQ (manager().saveUserPreset ("New"), -1);
+    EXPECT_EQ (manager().getLastUpdateFailure(), PresetManager::UpdateFailure::fileNotWritten);
+    EXPECT_FALSE (manager().overwriteUserPreset ("abcd1234", "Renamed"));
+    EXPECT_EQ (manager().getLastUpdateFailure(), PresetManager::UpdateFailure::fileNotWritten);
+    EXPECT_FALSE (manager().deleteUserPreset ("abcd1234"));
+    EXPECT_EQ (manager().getLastUpdateFailure(), PresetManager::UpdateFailure::fileNotWritten);
+
+    EXPECT_EQ (manager().getUserBankState(), PresetManager::UserBankState::readable);
+    EXPECT_EQ (manager().getNames(), names);
+    EXPECT_EQ (test::fingerprint (userFile()), before);
+}
+
+namespace
+{
+class UnreadableUserBankTest : public PresetManagerTest, public ::testing::WithParamInterface<test::BankDamage>
+{
+};
+
+std::string damageName (const ::testing::TestParamInfo<test::BankDamage>& info)
+{
+    return juce::String (test::describe (info.param)).replaceCharacter (' ', '_').toStdString();
+}
+} // namespace
+
+TEST_P (UnreadableUserBankTest, IsSaidToBeUnreadableListsNothingAndIsLeftAsItIs)
+{
+    if (! test::damageUserBank (userFile(), GetParam()))
+        GTEST_SKIP() << "this user reads files without read permission";
+
+    manager().reloadUserPresets();
+    const auto before = test::fingerprint (userFile());
+    EXPECT_EQ (manager().getUserBankState(), PresetManager::UserBankState::unreadable);
+    EXPECT_EQ (manager().getNames().size(), systemCount());
+
+    EXPECT_EQ (manager().saveUserPreset ("New"), -1);
+    EXPECT_EQ (manager().getLastUpdateFailure(), PresetManager::UpdateFailure::userBankUnreadable);
+    EXPECT_FALSE (manager().overwriteUserPreset ("abcd1234", "New"));
+    EXPECT_EQ (manager().getLastUpdateFailure(), PresetManager::UpdateFailure::userBankUnreadable);
+    EXPECT_FALSE (manager().deleteUserPreset ("abcd1234"));
+    EXPECT_EQ (manager().getLastUpdateFailure(), PresetManager::UpdateFailure::userBankUnreadable);
+    EXPECT_EQ (test::fingerprint (userFile()), before);
+
+    // Once the musician has moved the file away, the bank is an empty one again and saving works.
+    ASSERT_TRUE (userFile().getParentDirectory().getChildFile ("moved away").deleteRecursively());
+    ASSERT_TRUE (userFile().moveFileTo (userFile().getParentDirectory().getChildFile ("moved away")));
+    manager().reloadUserPresets();
+    EXPECT_EQ (manager().getUserBankState(), PresetManager::UserBankState::readable);
+    EXPECT_EQ (manager().saveUserPreset ("New"), systemCount());
+}
+
+INSTANTIATE_TEST_SUITE_P (Damages, UnreadableUserBankTest, ::testing::ValuesIn (test::kAllBankDamages), damageName);
