@@ -16,27 +16,6 @@ namespace
 constexpr int kLongestContextMenu = 16;
 constexpr int kValuesPerDial = 33;
 
-template <typename Type>
-void collectShown (juce::Component& parent, std::vector<Type*>& found)
-{
-    for (auto* child : parent.getChildren())
-    {
-        if (! child->isVisible())
-            continue;
-        if (auto* typed = dynamic_cast<Type*> (child))
-            found.push_back (typed);
-        collectShown (*child, found);
-    }
-}
-
-template <typename Type>
-std::vector<Type*> shownOn (juce::Component& parent)
-{
-    std::vector<Type*> found;
-    collectShown (parent, found);
-    return found;
-}
-
 class HelpLinesInWindowTest : public test::EditorTest
 {
 protected:
@@ -105,7 +84,7 @@ protected:
 
     void noteEveryControl (juce::Component& parent)
     {
-        for (auto* control : shownOn<juce::Component> (parent))
+        for (auto* control : test::shownOn<juce::Component> (parent))
             noteEveryValue (*control);
     }
 
@@ -113,7 +92,7 @@ protected:
     void notePage (juce::Component& page)
     {
         noteEveryControl (page);
-        for (auto* menu : shownOn<juce::ComboBox> (page))
+        for (auto* menu : test::shownOn<juce::ComboBox> (page))
         {
             const auto id = menu->getComponentID();
             if (menu->getNumItems() > kLongestContextMenu || id == "oscPage" || id == "theme")
@@ -121,7 +100,7 @@ protected:
             for (int i = 0; i < menu->getNumItems(); ++i)
             {
                 menu->setSelectedItemIndex (i, juce::sendNotificationSync);
-                for (auto* dial : shownOn<juce::Slider> (page))
+                for (auto* dial : test::shownOn<juce::Slider> (page))
                     noteEveryValue (*dial);
             }
         }

@@ -15,40 +15,18 @@ using test::EditorTest;
 const Layout::PreviewView kViews[] = { Layout::PreviewView::Desktop, Layout::PreviewView::Tablet,
                                        Layout::PreviewView::PhoneLandscape, Layout::PreviewView::PhonePortrait };
 
-// The controls of a component that are shown, depth first.
-template <typename Type>
-void collectShown (juce::Component& parent, std::vector<Type*>& found)
-{
-    for (auto* child : parent.getChildren())
-    {
-        if (! child->isVisible())
-            continue;
-        if (auto* typed = dynamic_cast<Type*> (child))
-            found.push_back (typed);
-        collectShown (*child, found);
-    }
-}
-
-template <typename Type>
-std::vector<Type*> shownOn (juce::Component& page)
-{
-    std::vector<Type*> found;
-    collectShown (page, found);
-    return found;
-}
-
 juce::Rectangle<float> inPage (juce::Component& page, const juce::Component& c, juce::Rectangle<float> area)
 {
     return page.getLocalArea (&c, area);
 }
 
-// The box of the label's text as the look draws it (in the label's border, or narrowed to fit).
+// The box of the label's text as a flat theme draws it: in the label's border, narrowed to fit.
 juce::Rectangle<float> textBounds (const juce::Label& label)
 {
     const auto area = label.getBorderSize().subtractedFrom (label.getLocalBounds()).toFloat();
     juce::GlyphArrangement text;
     text.addFittedText (label.getFont(), label.getText(), area.getX(), area.getY(), area.getWidth(), area.getHeight(),
-                        label.getJustificationType(), 1, 0.65f);
+                        label.getJustificationType(), 1, label.getMinimumHorizontalScale());
     return text.getBoundingBox (0, -1, true);
 }
 
@@ -88,7 +66,7 @@ TEST_F (PageTexts, EveryItemOfEveryMenuShowsWholeInEveryThemeAndLayout)
             open();
             onEveryPage ([&] (juce::Component& page)
             {
-                for (auto* box : shownOn<juce::ComboBox> (page))
+                for (auto* box : test::shownOn<juce::ComboBox> (page))
                 {
                     ASSERT_NE (dynamic_cast<CustomLookAndFeel*> (&box->getLookAndFeel()), nullptr) << box->getComponentID();
                     auto* label = dynamic_cast<juce::Label*> (box->getChildComponent (0));
@@ -122,12 +100,12 @@ TEST_F (PageTexts, InPortraitCaptionsStandClearOfTheDialsAndEveryControlStaysOnI
         onEveryPage ([&] (juce::Component& page)
         {
             const auto pageBounds = page.getLocalBounds().toFloat();
-            for (auto* label : shownOn<juce::Label> (page))
+            for (auto* label : test::shownOn<juce::Label> (page))
             {
                 if (label->getText().isEmpty() || dynamic_cast<juce::ComboBox*> (label->getParentComponent()) != nullptr)
                     continue;
                 const auto text = inPage (page, *label, textBounds (*label));
-                for (auto* dial : shownOn<juce::Slider> (page))
+                for (auto* dial : test::shownOn<juce::Slider> (page))
                 {
                     if (dial->isRotary())
                     {
@@ -137,7 +115,7 @@ TEST_F (PageTexts, InPortraitCaptionsStandClearOfTheDialsAndEveryControlStaysOnI
                 }
             }
 
-            for (auto* c : shownOn<juce::Component> (page))
+            for (auto* c : test::shownOn<juce::Component> (page))
             {
                 const bool isControl = dynamic_cast<juce::Label*> (c) != nullptr || dynamic_cast<juce::Slider*> (c) != nullptr
                                     || dynamic_cast<juce::ComboBox*> (c) != nullptr || dynamic_cast<juce::Button*> (c) != nullptr;
