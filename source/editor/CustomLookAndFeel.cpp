@@ -1,6 +1,7 @@
 #include "editor/CustomLookAndFeel.h"
 
 #include "BinaryData.h"
+#include "editor/ColourContrast.h"
 #include "editor/ComboBoxTexts.h"
 #include "editor/LookGeometry.h"
 #include "editor/RedMetal.h"
@@ -25,6 +26,8 @@ constexpr float kCornerRadius = 3.0f;       // combo and toggle boxes
 constexpr float kButtonCornerRadius = 6.0f; // text buttons and the bar's end tabs
 constexpr int kComboTextInset = 8;
 constexpr double kDefaultPanelGap = 5.0;
+// A menu's selected text reads whole: narrowed to half its width, then down to 70 % of its height.
+constexpr TextFit::Limits kMenuTextLimits { 0.5f, 0.7f };
 
 const juce::Identifier kFlatPresetControl { "flatPresetControl" };
 const juce::Identifier kOctaveTickScale { "octaveTickScale" };
@@ -43,6 +46,15 @@ bool hasFlag (const juce::Component& component, const juce::Identifier& property
 const Theme& theme()
 {
     return ThemeManager::getInstance().activeTheme;
+}
+
+// The closed tabs are the control colour a little desaturated, unless that is as light as the open
+// tab (in "Light" both are white): then the grid's colour tells them apart.
+juce::Colour closedTabFill (const Theme& t)
+{
+    constexpr double kLeastTabContrast = 1.3;
+    const auto fill = t.controlFill.withMultipliedSaturation (0.9f);
+    return ColourContrast::ratio (fill, t.panelFill) >= kLeastTabContrast ? fill : t.gridLine;
 }
 
 juce::Font controlFont()
@@ -279,46 +291,43 @@ juce::PopupMenu::Options CustomLookAndFeel::getOptionsForComboBoxPopupMenu (juce
 }
 
 //==============================================================================
+CustomLookAndFeel::ComboText CustomLookAndFeel::layOutComboText (const juce::ComboBox& box, const juce::Label& label,
+                                                                  const juce::String& itemText)
+{
+    const ComboBoxTexts::Abbreviations abbreviations { hasFlag (box, kShortTargetNames), hasFlag (box, kShortRoutingNames),
+                                                       hasFlag (box, kShortFilterNames) };
+    const auto shown = abbreviations.any() ? ComboBoxTexts::abbreviate (itemText, abbreviations) : itemText;
+
+    // The pages' menus and every metal one use the label's whole width; other boxes keep the
+    // label's border, where the framework has always drawn their text.
+    const bool wholeWidth = abbreviations.any() || hasFlag (box, kClipSelectedText) || RedMetal::active (label);
+    const auto bounds = label.getLocalBounds();
+    const auto area = wholeWidth ? bounds : label.getBorderSize().subtractedFrom (bounds);
+    return { shown, area, TextFit::fit (shown, label.getFont(), (float) area.getWidth(), kMenuTextLimits) };
+}
+
 void CustomLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
 {
     const auto* box = parentComboBox (label);
     const bool metal = RedMetal::active (label);
-    const auto bounds = label.getLocalBounds();
 
     if (box != nullptr)
     {
-        const ComboBoxTexts::Abbreviations abbreviations { hasFlag (*box, kShortTargetNames),
-                                                           hasFlag (*box, kShortRoutingNames),
-                                                           hasFlag (*box, kShortFilterNames) };
-        if (abbreviations.any())
-        {
-            g.fillAll (label.findColour (juce::Label::backgroundColourId));
-            g.setColour (metal ? kMetalAmberColour : label.findColour (juce::Label::textColourId));
-            g.setFont (label.getFont());
-            g.drawFittedText (ComboBoxTexts::abbreviate (label.getText(), abbreviations), bounds,
-                              label.getJustificationType(), 1, 0.65f);
-            return;
-        }
+        const auto text = layOutComboText (*box, label, label.getText());
+        g.fillAll (label.findColour (juce::Label::backgroundColourId));
+        g.setColour (metal ? kMetalAmberColour
+                           : label.findColour (juce::Label::textColourId).withMultipliedAlpha (label.isEnabled() ? 1.0f : 0.5f));
+        g.setFont (TextFit::fittedFont (label.getFont(), text.fit));
+        g.drawText (text.shown, text.area, label.getJustificationType(), text.fit.ellipsis);
+        return;
     }
 
     if (metal)
     {
-        g.setColour (box != nullptr ? kMetalAmberColour : kMetalCaptionColour);
+        // A caption a little wider than its dial ("Phase Rnd") is narrowed, never cut short.
+        g.setColour (kMetalCaptionColour);
         g.setFont (label.getFont());
-        if (box != nullptr)
-            g.drawText (label.getText(), bounds, label.getJustificationType(), false);
-        else // a caption a little wider than its dial ("Phase Rnd") is narrowed, never cut short
-            g.drawFittedText (label.getText(), bounds, label.getJustificationType(), 1, 0.65f);
-        return;
-    }
-
-    if (box != nullptr && hasFlag (*box, kClipSelectedText))
-    {
-        // Narrow menus cut their text off rather than shrinking it or adding an ellipsis.
-        g.fillAll (label.findColour (juce::Label::backgroundColourId));
-        g.setColour (label.findColour (juce::Label::textColourId));
-        g.setFont (label.getFont());
-        g.drawText (label.getText(), bounds, label.getJustificationType(), false);
+        g.drawFittedText (label.getText(), label.getLocalBounds(), label.getJustificationType(), 1, 0.65f);
         return;
     }
 
@@ -450,7 +459,7 @@ void CustomLookAndFeel::drawTabButton (juce::TabBarButton& button, juce::Graphic
         auto fill = t.panelFill;
         if (! button.isFrontTab())
         {
-            fill = t.controlFill.withMultipliedSaturation (0.9f);
+            fill = closedTabFill (t);
             if (isMouseOver)
                 fill = fill.contrasting (0.05f);
         }

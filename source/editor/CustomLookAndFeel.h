@@ -1,12 +1,15 @@
 #pragma once
 
+#include "editor/TextFit.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // Draws the editor's standard controls: dials, combo boxes and their text, labels, text and toggle
 // buttons, tab bars and popup menus. Flat in the theme's colours, or in the red-metal style for a
 // control that RedMetal::active holds for. Controls steer it through component properties:
 // flatPresetControl, octaveTickScale, shortTargetNames, shortRoutingNames, shortFilterNames,
-// clipSelectedText and, on the bar with ID "mainTabBar", panelGap. Message thread only.
+// clipSelectedText (a page's menu: its text may use the label's whole width) and, on the bar with
+// ID "mainTabBar", panelGap. Message thread only.
 class CustomLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
@@ -27,6 +30,16 @@ public:
     // "Arial" when it is installed; else empty, which keeps the platform's sans-serif, because a
     // missing typeface name would draw every text without glyphs.
     static juce::String chooseSansSerifName (const juce::StringArray& installedTypefaces);
+
+    // How a combo box shows an item: the text it asks for (abbreviated or not), the area of its
+    // label that the text may fill, and how the text is fitted there whole.
+    struct ComboText
+    {
+        juce::String shown;
+        juce::Rectangle<int> area;
+        TextFit::Fit fit;
+    };
+    static ComboText layOutComboText (const juce::ComboBox& box, const juce::Label& label, const juce::String& itemText);
 
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                bool isHighlighted, bool isDown) override;

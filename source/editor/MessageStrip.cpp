@@ -1,6 +1,7 @@
 #include "editor/MessageStrip.h"
 
 #include "editor/LayoutClass.h"
+#include "editor/PortraitLayout.h"
 #include "editor/RedMetal.h"
 #include "editor/ThemeManager.h"
 
@@ -11,13 +12,14 @@ namespace
 constexpr float kCornerSize = 6.0f;
 constexpr int kTextInsetX = 13;
 constexpr int kTextInsetY = 6;
+constexpr float kNarrowestText = 0.65f;
 } // namespace
 
 MessageStrip::MessageStrip()
 {
     label.setJustificationType (juce::Justification::centredLeft);
-    // A long line is cut rather than squeezed: squeezed text is harder to read than a cut one.
-    label.setMinimumHorizontalScale (1.0f);
+    // A long line is narrowed to read whole; only a line too long even then is cut.
+    label.setMinimumHorizontalScale (kNarrowestText);
     label.setInterceptsMouseClicks (false, false);
     refreshColors();
     addAndMakeVisible (label);
@@ -31,7 +33,7 @@ void MessageStrip::paint (juce::Graphics& g)
 
     if (Layout::isPortrait())
     {
-        g.setColour (juce::Colours::white);
+        g.setColour (PortraitLayout::frameColour());
         g.drawRoundedRectangle (frame, kCornerSize, 1.0f);
         return;
     }
@@ -72,4 +74,18 @@ void MessageStrip::refreshColors()
     label.setColour (juce::Label::textColourId, ThemeManager::getInstance().activeTheme.text);
     resized();
     repaint();
+}
+
+juce::String MessageStrip::laidOutText (const juce::String& text) const
+{
+    // As the look draws a plain label in the flat themes: in its border, on one line.
+    const auto area = label.getBorderSize().subtractedFrom (label.getLocalBounds()).toFloat();
+    juce::GlyphArrangement line;
+    line.addFittedText (label.getFont(), text, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                        label.getJustificationType(), 1, label.getMinimumHorizontalScale());
+
+    juce::String laidOut;
+    for (int i = 0; i < line.getNumGlyphs(); ++i)
+        laidOut += juce::String::charToString (line.getGlyph (i).getCharacter());
+    return laidOut;
 }

@@ -20,6 +20,10 @@ public:
 
     const juce::Label& getLabel() const noexcept { return label; }
 
+    // The text as the strip sets it on its one line: whole, narrowed where it needs to be, or, when
+    // even the narrowest is too long, cut and ended in "...".
+    juce::String laidOutText (const juce::String& text) const;
+
 private:
     juce::Label label;
     int textOffset = 0;

@@ -1,5 +1,6 @@
 #include "editor/PortraitLayout.h"
 
+#include "editor/ColourContrast.h"
 #include "editor/LayoutClass.h"
 #include "editor/ThemeManager.h"
 
@@ -154,7 +155,8 @@ void enlargeLabel (juce::Label& label)
     label.setFont (label.getFont().withHeight (kLabelEnlargement * base));
 }
 
-// A label sits under the first visible control of its cell, or near the cell's foot alone.
+// A label sits under the first visible control of its cell, or near the cell's foot alone. Under
+// a dial it starts at the dial's foot: its enlarged text would otherwise cover the ring.
 int labelTop (const std::vector<Item>& cell, int cellY, const Metrics& m)
 {
     const auto control = std::find_if (cell.begin(), cell.end(), [] (const Item& item) {
@@ -163,7 +165,7 @@ int labelTop (const std::vector<Item>& cell, int cellY, const Metrics& m)
     if (control == cell.end())
         return cellY + m.rowHeight - 28;
     if (isRotary (*control->component))
-        return cellY - 8 + m.dialSize + (m.rowHeight - 20 - m.dialSize) / 2;
+        return cellY + m.dialSize + (m.rowHeight - 20 - m.dialSize) / 2;
 
     const int controlHeight = std::min (juce::roundToInt (control->bounds.getHeight() * 1.1), m.rowHeight - 20);
     return cellY + 10 + controlHeight + (m.rowHeight - 20 - controlHeight) / 2;
@@ -250,13 +252,22 @@ juce::Colour background()
     return themes.currentTheme == ThemeManager::redMetal ? juce::Colour (0xffa52529) : themes.activeTheme.background;
 }
 
+juce::Colour frameColour()
+{
+    constexpr double kLeastFrameContrast = 1.5;
+    const juce::Colour white = juce::Colours::white;
+    return ColourContrast::ratio (white, background()) >= kLeastFrameContrast
+               ? white
+               : ThemeManager::getInstance().activeTheme.dialRim;
+}
+
 bool paint (juce::Component& tab, juce::Graphics& g)
 {
     if (! Layout::isPortrait())
         return false;
 
     g.fillAll (background());
-    g.setColour (juce::Colours::white);
+    g.setColour (frameColour());
     for (int panel = 0; panel < kPanelCount; ++panel)
     {
         const auto* stored = tab.getProperties().getVarPointer (panelProperty (panel));

@@ -15,6 +15,11 @@ namespace PortraitLayout
 // The portrait background: a fixed red in theme 3, else the theme's background.
 juce::Colour background();
 
+// The colour of the portrait frames: white, unless white would vanish on the background (the
+// "Light" theme's white page); then the blue of the dials' rims, which still shows where a frame's
+// line falls half on each of two rows of pixels.
+juce::Colour frameColour();
+
 // Where the cells of one group go: perRow cells to a line across `width` pixels from (x, y).
 struct CellArea
 {

@@ -312,7 +312,7 @@ void OscTab::resized()
     }
     frame.placeToggle (monoSwitch, monoLabel, kMonoCell);
 
-    // This page's menus keep the look's fitted text rather than a clipped line.
+    // This page's menus are not placed as menus: their text keeps the label's border.
     for (size_t n = 0; n < tableMenus.size(); ++n)
     {
         tableMenus[n].setBounds (centre.tableMenu);

@@ -111,7 +111,7 @@ public:
     bool isRedMetal() const noexcept { return redMetal; }
     void placeDial (juce::Slider& dial, juce::Label& label, TabCells::Cell cell);
     void placeToggle (juce::Button& toggle, juce::Label& label, TabCells::Cell cell);
-    // Every menu a page places draws its closed text on one line, clipped at its edge.
+    // Every menu a page places draws its closed text on one line across the label's whole width.
     void placeMenu (juce::ComboBox& box, juce::Rectangle<int> bounds);
     // A menu in a cell with its label under it.
     void placeMenu (juce::ComboBox& box, juce::Label& label, TabCells::Cell cell);

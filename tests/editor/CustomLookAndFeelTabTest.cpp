@@ -111,8 +111,9 @@ TEST (CustomLookAndFeelTabs, FlatTabsFillTheFrontTabAndDimTheOthers)
         scene.bar.setCurrentTabIndex (1);
         const auto image = looktest::paintToImage (scene.bar);
 
-        // Main bar, gap 5: the shapes span y 5 to 38, no lift.
-        const auto back = colours.controlFill.withMultipliedSaturation (0.9f);
+        // Main bar, gap 5: the shapes span y 5 to 38, no lift. In "Light" the dimmed control
+        // colour would be as white as the front tab: the back tabs take the grid's colour.
+        const auto back = id == ThemeManager::light ? colours.gridLine : colours.controlFill.withMultipliedSaturation (0.9f);
         EXPECT_EQ (image.getPixelAt (30, 20), back) << id;
         EXPECT_EQ (image.getPixelAt (230, 20), colours.panelFill) << id;
         EXPECT_EQ (image.getPixelAt (430, 20), back) << id;

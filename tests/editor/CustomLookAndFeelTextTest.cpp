@@ -1,7 +1,8 @@
-// Labels and combo boxes: the four ways a label is drawn, the box itself, the popup background.
+// Labels and combo boxes: how a menu's text and other labels are drawn, the box itself, the popup background.
 #include "editor/CustomLookAndFeel.h"
 #include "editor/LookTestSupport.h"
 #include "editor/RedMetal.h"
+#include "editor/TextFit.h"
 
 #include <gtest/gtest.h>
 
@@ -113,25 +114,54 @@ TEST_P (FlatLabels, AbbreviatedMenusShowTheShortText)
     EXPECT_GT (LabelScene::inkRight (looktest::paintToImage (scene.boxLabel())), full - 10);
 }
 
-TEST_P (FlatLabels, ClippedMenuTextIsCutOffNotShrunk)
+// A page's menu too narrow for its text narrows it, then sets it smaller, and cuts it only when
+// even that fails; the text is drawn exactly as the fit says, from the label's left edge.
+TEST_P (FlatLabels, MenuTextTooWideIsNarrowedThenMadeSmallerToShowWhole)
 {
     looktest::ScopedTheme theme (GetParam());
     LabelScene scene;
     scene.box.getProperties().set ("clipSelectedText", true);
     auto& label = scene.boxLabel();
-    const auto wide = looktest::paintToImage (label);
+    const auto text = label.getText();
+    const float natural = label.getFont().getStringWidthFloat (text);
 
-    label.setSize (150, 60); // far too narrow for "24 dB Lowpass" at 40 px
-    const auto clipped = looktest::paintToImage (label);
-    scene.box.getProperties().remove ("clipSelectedText");
-    const auto fitted = looktest::paintToImage (label);
+    const auto drawnAs = [&] (const TextFit::Fit& fit)
+    {
+        return looktest::paintToImage (label.getWidth(), label.getHeight(), [&] (juce::Graphics& g) {
+            g.setColour (label.findColour (juce::Label::textColourId));
+            g.setFont (TextFit::fittedFont (label.getFont(), fit));
+            g.drawText (text, label.getLocalBounds(), label.getJustificationType(), fit.ellipsis);
+        });
+    };
 
-    // The glyphs that fit stay where and as large as they are in a wide box; the framework
-    // would squash them instead.
-    const juce::Rectangle<int> start (0, 0, 100, 60);
-    EXPECT_TRUE (looktest::sameImages (clipped.getClippedImage (start), wide.getClippedImage (start)));
-    EXPECT_FALSE (looktest::sameImages (fitted.getClippedImage (start), wide.getClippedImage (start)));
-    EXPECT_GT (LabelScene::inkRight (clipped), 50);
+    struct Case
+    {
+        float widthOfNatural;
+        bool narrowed, smaller, cut;
+    };
+    for (const auto& c : { Case { 1.2f, false, false, false }, Case { 0.7f, true, false, false },
+                           Case { 0.4f, true, true, false }, Case { 0.2f, true, true, true } })
+    {
+        SCOPED_TRACE (c.widthOfNatural);
+        label.setSize (juce::roundToInt (c.widthOfNatural * natural), 60);
+        const auto laidOut = CustomLookAndFeel::layOutComboText (scene.box, label, text);
+        EXPECT_EQ (laidOut.shown, text);
+        EXPECT_EQ (laidOut.area, label.getLocalBounds());
+        EXPECT_EQ (laidOut.fit.horizontalScale < 1.0f, c.narrowed);
+        EXPECT_EQ (laidOut.fit.fontHeight < 40.0f, c.smaller);
+        EXPECT_EQ (laidOut.fit.ellipsis, c.cut);
+        EXPECT_TRUE (looktest::sameImages (looktest::paintToImage (label), drawnAs (laidOut.fit)));
+    }
+}
+
+// Boxes that are not a page's menu keep the label's border around their text.
+TEST_P (FlatLabels, OtherBoxesKeepTheirTextInsideTheLabelsBorder)
+{
+    looktest::ScopedTheme theme (GetParam());
+    LabelScene scene;
+    auto& label = scene.boxLabel();
+    EXPECT_EQ (CustomLookAndFeel::layOutComboText (scene.box, label, label.getText()).area,
+               label.getBorderSize().subtractedFrom (label.getLocalBounds()));
 }
 
 INSTANTIATE_TEST_SUITE_P (Themes, FlatLabels, testing::Values (ThemeManager::dark, ThemeManager::light));

@@ -102,3 +102,29 @@ TEST (MessageStrip, PortraitDrawsOnlyAWhiteOutline)
     EXPECT_GT (edge.getBrightness(), 0.3f);
     EXPECT_NEAR (edge.getSaturation(), 0.0f, 0.02f);
 }
+
+// One line: a text that fits stays as it is, a longer one is narrowed down to 0.65 of its width,
+// and only a text longer still is cut and ended in "...".
+TEST (MessageStrip, ALongLineIsNarrowedToReadWholeAndOnlyOneTooLongEvenThenIsCut)
+{
+    StripOnCanvas s;
+    const auto& label = s.strip.getLabel();
+    const float room = (float) label.getBorderSize().subtractedFrom (label.getLocalBounds()).getWidth();
+    const auto textOfWidth = [&] (float share)
+    {
+        juce::String text ("Osc 1 Fine: 20 cents");
+        while (label.getFont().getStringWidthFloat (text + " thick") <= share * room)
+            text << " thick";
+        return text;
+    };
+
+    for (const float share : { 0.9f, 1.3f, 1.5f })
+    {
+        const auto text = textOfWidth (share);
+        EXPECT_EQ (s.strip.laidOutText (text), text) << share;
+    }
+    const auto tooLong = textOfWidth (1.7f);
+    const auto cut = s.strip.laidOutText (tooLong);
+    EXPECT_TRUE (cut.endsWith ("...")) << cut;
+    EXPECT_LT (cut.length(), tooLong.length());
+}

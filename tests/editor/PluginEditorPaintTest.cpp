@@ -1,5 +1,6 @@
 // The editor's background layers as a host window shows them: around a canvas narrower than the
 // window, the preset bar's frame, the strip, and the portrait background.
+#include "editor/ColourContrast.h"
 #include "editor/EditorFixture.h"
 #include "editor/PortraitLayout.h"
 #include "support/PixelChecks.h"
@@ -88,5 +89,27 @@ TEST_F (EditorTest, ThePagesShowTheNewThemesBackgroundWhenTheThemeChangesOnAnOpe
         for (const auto& spot : spots)
             EXPECT_TRUE (test::coloursMatch (switched.getPixelAt (spot.x, spot.y), expected.getPixelAt (spot.x, spot.y), 2))
                 << spot.toString();
+    }
+}
+
+TEST_F (EditorTest, TheOpenTabStandsOutFromTheClosedOnesInEveryTheme)
+{
+    for (const int theme : { ThemeManager::dark, ThemeManager::light, ThemeManager::redMetal })
+    {
+        SCOPED_TRACE (theme);
+        ThemeManager::getInstance().setTheme (theme);
+        selectTab (3);
+        const auto picture = editor->createComponentSnapshot (editor->getLocalBounds());
+
+        // Beside the caption, halfway down the tab's shape.
+        auto& bar = tabs().getTabbedButtonBar();
+        const auto fillOf = [&] (int tab)
+        {
+            const auto* button = bar.getTabButton (tab);
+            const auto spot = editor->getLocalPoint (button, juce::Point<int> (10, button->getHeight() / 2 + 2));
+            return picture.getPixelAt (spot.x, spot.y);
+        };
+        EXPECT_GE (ColourContrast::ratio (fillOf (3), fillOf (2)), 1.3);
+        EXPECT_GE (ColourContrast::ratio (fillOf (3), fillOf (4)), 1.3);
     }
 }

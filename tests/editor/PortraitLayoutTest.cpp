@@ -1,5 +1,6 @@
 #include "editor/PortraitLayout.h"
 
+#include "editor/ColourContrast.h"
 #include "support/EditorDefaults.h"
 
 #include <gtest/gtest.h>
@@ -121,11 +122,12 @@ TEST_F (PortraitTab, ReflowPutsListedCellsFirstAndCentresShortLines)
 {
     reflow();
     const std::pair<const juce::Component*, Rect> expected[] = {
-        // Upper left: B (listed) then A on the first line, C centred alone on the second.
+        // Upper left: B (listed) then A on the first line, C centred alone on the second. A dial's
+        // label starts at the dial's foot.
         { &dialB, { 23, 31, 66, 66 } },
-        { &labelB, { 12, 89, 89, 20 } },
+        { &labelB, { 12, 97, 89, 20 } },
         { &dialA, { 116, 31, 66, 66 } },
-        { &labelA, { 105, 89, 89, 20 } },
+        { &labelA, { 105, 97, 89, 20 } },
         { &toggleC, { 88, 155, 29, 25 } },
         { &labelC, { 58, 190, 89, 20 } },
         // Upper right: the menu grows within its cell; the dial inside the container counts too.
@@ -134,11 +136,11 @@ TEST_F (PortraitTab, ReflowPutsListedCellsFirstAndCentresShortLines)
         { &dialE, { 312, 31, 66, 66 } },
         // Lower panels: one centred cell each; a label alone sits near the cell's foot.
         { &dialF, { 69, 273, 66, 66 } },
-        { &labelF, { 58, 331, 89, 20 } },
+        { &labelF, { 58, 339, 89, 20 } },
         { &labelG, { 254, 340, 89, 20 } },
         // Centre row: the row-3 dial in column 4 belongs here, listed first; two cells centred.
         { &dialH, { 120, 399, 66, 66 } },
-        { &labelH, { 108, 457, 91, 20 } },
+        { &labelH, { 108, 465, 91, 20 } },
         { &buttonI, { 205, 419, 87, 26 } },
     };
     for (size_t i = 0; i < std::size (expected); ++i)
@@ -203,7 +205,7 @@ TEST (PortraitLayoutTest, CellsFillLinesAndCentreTheLastShortOne)
         EXPECT_EQ (PortraitLayout::cellBounds (c.area, c.k, c.count, 104), c.expected) << c.k << " of " << c.count;
 }
 
-TEST (PortraitLayoutTest, PaintFillsTheBackgroundByThemeAndFramesThePanelsInWhite)
+TEST (PortraitLayoutTest, PaintFillsTheBackgroundByThemeAndFramesThePanelsSoTheyShow)
 {
     test::ScopedEditorDefaults restore;
     juce::Component tab;
@@ -226,20 +228,28 @@ TEST (PortraitLayoutTest, PaintFillsTheBackgroundByThemeAndFramesThePanelsInWhit
     EXPECT_EQ (desktop.getPixelAt (200, 200), sentinel);
 
     Layout::setPreviewView (Layout::PreviewView::PhonePortrait);
-    const std::pair<int, juce::uint32> backgrounds[] = { { 3, 0xffa52529 }, { 1, 0xff323e44 }, { 2, 0xffffffff } };
-    for (const auto& [theme, argb] : backgrounds)
+    // White frames, but on the white page of "Light" the blue of its dials' rims.
+    struct Case
+    {
+        int theme;
+        juce::uint32 argb, frame;
+    };
+    const Case cases[] = { { 3, 0xffa52529, 0xffffffff }, { 1, 0xff323e44, 0xffffffff }, { 2, 0xffffffff, 0xff7090b8 } };
+    for (const auto& [theme, argb, frame] : cases)
     {
         SCOPED_TRACE (theme);
         ThemeManager::getInstance().setTheme (theme);
         EXPECT_EQ (PortraitLayout::background().getARGB(), argb);
+        EXPECT_EQ (PortraitLayout::frameColour().getARGB(), frame);
+        EXPECT_GE (ColourContrast::ratio (PortraitLayout::frameColour(), PortraitLayout::background()), 1.5);
 
         const auto [painted, image] = paintTab();
         EXPECT_TRUE (painted);
         EXPECT_EQ (image.getPixelAt (201, 200).getARGB(), argb); // between the panels
         EXPECT_EQ (image.getPixelAt (100, 80).getARGB(), argb);  // inside a panel
-        // A frame's 1-pixel line straddles its top edge, so both rows it touches are half white.
-        const auto expectFrameAt = [&] (int x, int top, bool framed) {
-            const auto expected = framed ? juce::Colour (argb).interpolatedWith (juce::Colours::white, 0.5f) : juce::Colour (argb);
+        // A frame's 1-pixel line straddles its top edge, so both rows it touches are half framed.
+        const auto expectFrameAt = [&, frame = frame] (int x, int top, bool framed) {
+            const auto expected = framed ? juce::Colour (argb).interpolatedWith (juce::Colour (frame), 0.5f) : juce::Colour (argb);
             for (const int y : { top - 1, top })
             {
                 const auto pixel = image.getPixelAt (x, y);

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 // Reaching and driving the controls of the editor's pages as a user and a host would.
 namespace test
@@ -234,6 +235,24 @@ inline void click (juce::Button& button)
     const juce::Point<float> at (5.0f, 5.0f);
     component.mouseDown (mouseAt (button, at, at, juce::ModifierKeys::leftButtonModifier));
     component.mouseUp (mouseAt (button, at, at, {}));
+}
+
+// The components of the given type below parent that are shown (they and every parent up to
+// parent visible), depth first.
+template <typename Type>
+std::vector<Type*> shownOn (juce::Component& parent)
+{
+    std::vector<Type*> found;
+    for (auto* child : parent.getChildren())
+    {
+        if (! child->isVisible())
+            continue;
+        if (auto* typed = dynamic_cast<Type*> (child))
+            found.push_back (typed);
+        const auto below = shownOn<Type> (*child);
+        found.insert (found.end(), below.begin(), below.end());
+    }
+    return found;
 }
 
 // What the editor's menu panel does with a chosen row: marks the box as just used, then selects.

@@ -1,6 +1,8 @@
 // What every page gets from the frame: its background in each theme and view, the look taken back
 // from its controls when it goes, and a build, theme change and layout that write no parameter.
 #include "PageTestSupport.h"
+#include "editor/ColourContrast.h"
+#include "editor/PortraitLayout.h"
 #include "support/PixelChecks.h"
 
 #include <gtest/gtest.h>
@@ -71,19 +73,25 @@ TEST_F (EditorTest, OnTheMetalFaceplateAPagePaintsOnlyTheDisplaysBezel)
     }
 }
 
-TEST_F (EditorTest, InPortraitEveryPagePaintsTheBackgroundAndItsPanelFrames)
+TEST_F (EditorTest, InPortraitEveryPagePaintsTheBackgroundAndPanelFramesThatShowInEveryTheme)
 {
-    ThemeManager::getInstance().setTheme (ThemeManager::light);
     Layout::setPreviewView (Layout::PreviewView::PhonePortrait);
-    editor->resized();
-    for (int tab = 0; tab < tabs().getNumTabs(); ++tab)
+    for (const int theme : { ThemeManager::dark, ThemeManager::light, ThemeManager::redMetal })
     {
-        auto& page = *tabs().getTabContentComponent (tab);
-        page.setBounds (0, 0, 520, 746);
-        const auto image = paintPage (page, false);
-        EXPECT_TRUE (test::coloursMatch (image.getPixelAt (3, 3), ThemeManager::getInstance().activeTheme.background)) << tab;
-        // The upper left panel's frame is white on its top edge.
-        EXPECT_TRUE (test::areaContains (image, { 40, 9, 20, 3 }, juce::Colours::white, 40)) << tab;
+        ThemeManager::getInstance().setTheme (theme);
+        editor->resized();
+        for (int tab = 0; tab < tabs().getNumTabs(); ++tab)
+        {
+            auto& page = *tabs().getTabContentComponent (tab);
+            page.setBounds (0, 0, 520, 746);
+            const auto image = paintPage (page, false);
+            const auto around = image.getPixelAt (50, 5);
+            EXPECT_TRUE (test::coloursMatch (around, PortraitLayout::background())) << theme << ", " << tab;
+            // The upper left panel's top edge runs along y = 10, half on each of the rows 9 and 10.
+            const double frame = std::max (ColourContrast::ratio (image.getPixelAt (50, 9), around),
+                                           ColourContrast::ratio (image.getPixelAt (50, 10), around));
+            EXPECT_GE (frame, 1.5) << theme << ", " << tab;
+        }
     }
 }
 
