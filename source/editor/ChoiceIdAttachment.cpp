@@ -1,16 +1,16 @@
 #include "editor/ChoiceIdAttachment.h"
 
+#include <utility>
+
 ChoiceIdAttachment::ChoiceIdAttachment (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId,
                                         juce::ComboBox& box)
-    : comboBox (box)
+    : comboBox (box), parameter (state.getParameter (parameterId))
 {
-    auto* parameter = state.getParameter (parameterId);
     if (parameter == nullptr)
         return;
 
-    attachment = std::make_unique<juce::ParameterAttachment> (
-        *parameter, [this] (float value) { parameterChanged (value); }, nullptr);
-    attachment->sendInitialUpdate();
+    showParameter();
+    parameter->addListener (this);
     comboBox.addListener (this);
 }
 
@@ -18,17 +18,36 @@ ChoiceIdAttachment::~ChoiceIdAttachment()
 {
     // Stop hearing the box before the parameter side goes.
     comboBox.removeListener (this);
+    if (parameter != nullptr)
+        parameter->removeListener (this);
 }
 
 void ChoiceIdAttachment::comboBoxChanged (juce::ComboBox*)
 {
     const int id = comboBox.getSelectedId();
-    if (! ignoreCallbacks && id > 0)
-        attachment->setValueAsCompleteGesture ((float) (id - 1));
+    if (ignoreCallbacks || id <= 0)
+        return;
+
+    const auto value = parameter->convertTo0to1 ((float) (id - 1));
+    if (value == parameter->getValue())
+        return;
+
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (value);
+    parameter->endChangeGesture();
 }
 
-void ChoiceIdAttachment::parameterChanged (float choiceIndex)
+void ChoiceIdAttachment::parameterValueChanged (int, float)
 {
+    if (changedElsewhere.onMessageThread())
+        showParameter();
+    else
+        changedElsewhere.raise();
+}
+
+void ChoiceIdAttachment::showParameter()
+{
+    const auto choiceIndex = parameter->convertFrom0to1 (parameter->getValue());
     const bool wasIgnoring = std::exchange (ignoreCallbacks, true);
     comboBox.setSelectedId (juce::roundToInt (choiceIndex) + 1, juce::sendNotificationSync);
     ignoreCallbacks = wasIgnoring;

@@ -68,7 +68,6 @@ DisplayPanel::DisplayPanel (SynthAudioProcessor& p)
     for (int ep = 0; ep < EP::count; ++ep)
         if (processor.apvts.getParameter (kBaseIds[ep]) != nullptr)
             processor.apvts.addParameterListener (kBaseIds[ep], this);
-    changePoll.startTimerHz (kAnimationHz);
 }
 
 DisplayPanel::~DisplayPanel()
@@ -117,13 +116,13 @@ void DisplayPanel::setMode (Mode newMode, int newIndex)
     // The animation's own ticks repaint; without them a poll picks up changes from other threads.
     if (isAnimatedMode (mode))
     {
-        changePoll.stopTimer();
+        changedElsewhere.pausePolling();
         startTimerHz (kAnimationHz);
     }
     else
     {
         stopTimer();
-        changePoll.startTimerHz (kAnimationHz);
+        changedElsewhere.resumePolling();
     }
 
     lastLfoTickMs = 0.0;
@@ -143,21 +142,15 @@ void DisplayPanel::setChromeless (bool shouldBeChromeless)
 //==============================================================================
 void DisplayPanel::parameterChanged (const juce::String&, float)
 {
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (changedElsewhere.onMessageThread())
         triggerAsyncUpdate();
     else
-        changedElsewhere.store (true, std::memory_order_relaxed);
+        changedElsewhere.raise();
 }
 
 void DisplayPanel::handleAsyncUpdate()
 {
     repaint();
-}
-
-void DisplayPanel::ChangePoll::timerCallback()
-{
-    if (display.changedElsewhere.exchange (false, std::memory_order_relaxed))
-        display.repaint();
 }
 
 void DisplayPanel::timerCallback()
@@ -167,7 +160,7 @@ void DisplayPanel::timerCallback()
 
 void DisplayPanel::tick()
 {
-    changedElsewhere.store (false, std::memory_order_relaxed); // this tick repaints anyway
+    changedElsewhere.forget(); // this tick repaints anyway
     if (isSpectrumMode (mode))
         updateSpectrum();
     if (mode == Lfos)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/CompositeWave.h"
+#include "editor/OffThreadChange.h"
 #include "editor/SpectrumBands.h"
 #include "editor/StereoSpectrum.h"
 #include "processor/PluginProcessor.h"
@@ -112,17 +113,9 @@ private:
 
     std::function<double()> clock { &juce::Time::getMillisecondCounterHiRes };
 
-    // Changes made off the message thread (host automation, the MIDI-controller mapping) only
-    // raise this flag, because posting a message may block the audio thread; a poll on the
-    // message thread turns it into a repaint while no animation repaints anyway.
-    std::atomic<bool> changedElsewhere { false };
-    struct ChangePoll : juce::Timer
-    {
-        explicit ChangePoll (DisplayPanel& d) : display (d) {}
-        void timerCallback() override;
-        DisplayPanel& display;
-    };
-    ChangePoll changePoll { *this };
+    // Changes made off the message thread (host automation, the MIDI-controller mapping) become
+    // a repaint at the next poll; the poll rests while an animation repaints anyway.
+    OffThreadChange changedElsewhere { [this] { repaint(); } };
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void handleAsyncUpdate() override;

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "editor/FunctionTimer.h"
 #include "processor/ChordArp.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
 #include <array>
 #include <cstdint>
-#include <functional>
 
 // The standalone application's screen keyboard. Besides playing notes into the keyboard state it
 // tints the keys that are held, the key under the mouse and the notes the chord arpeggiator is
@@ -29,22 +29,10 @@ public:
     // public so that it can be stepped without waiting for the timer.
     void pollArpeggiator();
 
-    class Poller : public juce::Timer
-    {
-    public:
-        std::function<void()> callback;
-
-        void timerCallback() override
-        {
-            if (callback)
-                callback();
-        }
-    };
-
 private:
     ChordArp& arp;
     std::array<std::uint64_t, 2> shownMask {}; // notes 0-63 and 64-127, as last drawn
-    Poller poller;
+    FunctionTimer poller;
 
     bool isShownAsArpeggiated (int note) const noexcept;
 

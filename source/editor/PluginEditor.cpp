@@ -17,6 +17,8 @@
 namespace
 {
 constexpr int kStripTimerHz = 10;
+// As often as the centre display repaints, so the preset bar keeps up with a host's restore.
+constexpr int kPresetBarFollowHz = 30;
 constexpr int kDisplayModeOfFirstTab = 3;
 // The plug-in window keeps the design's proportions; the standalone window may take any.
 constexpr double kPluginAspectRatio = 1.725;
@@ -137,6 +139,8 @@ SynthAudioProcessorEditor::SynthAudioProcessorEditor (SynthAudioProcessor& proce
     saveButton.onClick = [this] { saveButtonClicked(); };
     saveDialog.onConfirm = [this] (int action, const juce::String& name) { return saveDialogConfirmed (action, name); };
     canvas.addChildComponent (saveDialog);
+    presetBarFollower.callback = [this] { followCurrentPreset(); };
+    presetBarFollower.startTimerHz (kPresetBarFollowHz);
 
     if (runsInStandaloneWrapper (synthProcessor))
     {
@@ -173,6 +177,7 @@ SynthAudioProcessorEditor::SynthAudioProcessorEditor (SynthAudioProcessor& proce
 SynthAudioProcessorEditor::~SynthAudioProcessorEditor()
 {
     stopTimer();
+    presetBarFollower.stopTimer();
     removeMouseListener (&touchHelpListener);
     tabs.getTabbedButtonBar().removeChangeListener (this);
     oscTab->oscPages.getTabbedButtonBar().removeChangeListener (this);

@@ -4,6 +4,7 @@
 #include "editor/DisplayPanel.h"
 #include "editor/DropdownPanel.h"
 #include "editor/EditorLayout.h"
+#include "editor/FunctionTimer.h"
 #include "editor/HelpText.h"
 #include "editor/HighlightKeyboard.h"
 #include "editor/MessageStrip.h"
@@ -163,6 +164,9 @@ private:
     // Preset bar.
     void rebuildPresetSelector();
     void updateSaveButton();
+    // Shows the processor's current preset and the Save or Edit that goes with it, unless a step's
+    // selection still waits to load; thirty times a second and before every step.
+    void followCurrentPreset();
     void presetSelectorChanged();
     void stepPreset (int delta);
     // Loads the preset at index through the selector, also when the selector shows it already.
@@ -229,6 +233,9 @@ private:
     SavePresetDialog saveDialog;
     juce::TextButton randomizeButton;
     juce::TextButton mutateButton;
+    // True from a step button's selection until its change message loads the preset.
+    bool presetStepWaiting = false;
+    FunctionTimer presetBarFollower;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SynthAudioProcessorEditor)
 };

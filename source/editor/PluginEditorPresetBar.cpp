@@ -25,8 +25,22 @@ void SynthAudioProcessorEditor::updateSaveButton()
     saveButton.setButtonText (presets.getCurrentIndex() >= presets.getSystemCount() ? "Edit" : "Save");
 }
 
+void SynthAudioProcessorEditor::followCurrentPreset()
+{
+    // A step's own selection waits for its change message; showing the processor's preset now
+    // would load that preset again instead of the one the step asked for.
+    if (presetStepWaiting)
+        return;
+
+    // A host restores its project, on any thread, with the editor open: the preset manager then
+    // holds the restored preset (or none, for a sound of the state's own) behind the selector.
+    presetSelector.setSelectedId (synthProcessor.getPresetManager().getCurrentIndex() + 1, juce::dontSendNotification);
+    updateSaveButton();
+}
+
 void SynthAudioProcessorEditor::presetSelectorChanged()
 {
+    presetStepWaiting = false;
     const int id = presetSelector.getSelectedId();
     if (id <= 0)
         return;
@@ -47,16 +61,18 @@ void SynthAudioProcessorEditor::choosePreset (int index)
 
 void SynthAudioProcessorEditor::stepPreset (int delta)
 {
-    const auto& presets = synthProcessor.getPresetManager();
-    const int current = presets.getCurrentIndex();
-    const int target = PresetStep::target (current, presets.getNames().size(), delta);
-    if (target < 0)
+    // Each click steps on from the one before it, also when that one's preset has not loaded yet:
+    // the selector shows it from the click on, the processor only once its change message ran.
+    // Without a step waiting, the step starts from what the processor holds now, which a restored
+    // state may have changed since the last poll.
+    followCurrentPreset();
+    const int from = presetSelector.getSelectedId() - 1;
+    const int target = PresetStep::target (from, synthProcessor.getPresetManager().getNames().size(), delta);
+    if (target < 0 || target == from)
         return;
 
-    // A restored state changes the current preset behind the selector's back; the step starts from
-    // the current one, so the selector must show it before the step's own change is compared.
-    presetSelector.setSelectedId (current + 1, juce::dontSendNotification);
     presetSelector.setSelectedId (target + 1, juce::sendNotificationAsync);
+    presetStepWaiting = true;
 }
 
 void SynthAudioProcessorEditor::saveButtonClicked()

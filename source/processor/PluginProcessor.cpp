@@ -630,10 +630,13 @@ void SynthAudioProcessor::noteStateRestore (const juce::ValueTree& restoredState
 {
     // A state without the type leaves the current one.
     const auto& type = *parameterObjects[EP::modType];
-    auto modType = juce::roundToInt (type.convertFrom0to1 (type.getValue()));
+    const auto currentType = juce::roundToInt (type.convertFrom0to1 (type.getValue()));
+    auto modType = currentType;
     const auto child = restoredState.getChildWithProperty ("id", kBaseIds[EP::modType]);
     if (const auto stored = child.getProperty ("value"); ! stored.isVoid())
         modType = juce::roundToInt (type.convertFrom0to1 (type.convertTo0to1 ((float) stored)));
+    if (modType == currentType)
+        return;
 
     const auto count = (juce::uint32) (stateRestores.load() >> 32) + 1;
     stateRestores.store (((juce::uint64) count << 32) | (juce::uint32) modType);

@@ -71,9 +71,10 @@ public:
 
     PresetManager& getPresetManager() noexcept { return *presetManager; }
 
-    // How many saved states have been restored, and the modulation type the last one brought. A
-    // new modulation type takes its usual settings from the FX page, but a restored state brings
-    // its own, which the page must keep.
+    // How many restored states changed the modulation type, and the type the last of them brought.
+    // A new modulation type takes its usual settings from the FX page, but a restored state that
+    // changes the type brings its own, which the page must keep; a restore that keeps the type
+    // brings no type change for the page to hear, so it is not counted.
     struct StateRestore
     {
         juce::uint32 count = 0;

@@ -6,6 +6,7 @@
 #include "tabs/EffectsRules.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -234,17 +235,16 @@ void FXTab::typeChanged()
 
 bool FXTab::typeCameWithItsSettings()
 {
-    // The page's own rules write each type's settings right after the type.
-    if (applyingRules)
-        return true;
-
-    // So does a restored state, all in one go. When the host restores on another thread the type
-    // arrives here later, yet it is still the type that restore brought.
+    // A restored state that changed the type brought that type's settings with it. When the host
+    // restores on another thread the type arrives here later, yet it is still the type that
+    // restore brought. Every type change takes note of the restores so far, whoever made it, so
+    // that no later change is mistaken for the restore's own.
     const auto restore = processor.lastStateRestore();
-    if (restore.count == restoresSeen)
-        return false;
-    restoresSeen = restore.count;
-    return typeMenu.getSelectedItemIndex() == restore.modType;
+    const bool restoreUnseen = std::exchange (restoresSeen, restore.count) != restore.count;
+    const bool broughtByRestore = restoreUnseen && typeMenu.getSelectedItemIndex() == restore.modType;
+
+    // The page's own rules write each type's settings right after the type.
+    return applyingRules || broughtByRestore;
 }
 
 void FXTab::writeTypeSettings (int type)

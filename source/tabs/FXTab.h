@@ -75,7 +75,7 @@ private:
     std::unique_ptr<ChoiceIdAttachment> timeAttachment;
     std::unique_ptr<TabFrame::ComboBoxAttachment> modeAttachment;
     std::array<std::unique_ptr<TabFrame::SliderAttachment>, kDialCount> dialAttachments;
-    // The processor's count of restored states when the type menu last looked.
+    // The processor's count of restores that changed the type, when the type menu last changed.
     juce::uint32 restoresSeen = 0;
     // True while the page hands its own rules' writes to the parameters.
     bool applyingRules = false;

@@ -2,6 +2,7 @@
 
 #include "editor/PanelComboBox.h"
 #include "processor/PluginProcessor.h"
+#include "support/MessageThreadQuery.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,9 @@ protected:
     HostView host;
     int boxChanges = 0;
 };
+
+// A host that automates the parameter on its audio thread.
+using ThreadedChoiceIdAttachment = ChoiceIdAttachmentTest;
 } // namespace
 
 TEST_F (ChoiceIdAttachmentTest, TheBoxShowsTheCurrentChoiceAtOnce)
@@ -140,4 +144,21 @@ TEST_F (ChoiceIdAttachmentTest, AfterItsAttachmentGoesTheBoxIsFreeAgain)
 
     hostSetsIndex (1);
     EXPECT_EQ (box.getSelectedId(), 5);
+}
+
+TEST_F (ThreadedChoiceIdAttachment, AChangeOnAnotherThreadTakesNoLockAndSelectsOnTheMessageThreadSoonAfter)
+{
+    attach();
+    boxChanges = 0;
+    const auto change = test::callWhileMessageThreadQueryIsHeld ([this] { hostSetsIndex (2); });
+    EXPECT_TRUE (change.finishedDuringHold) << "the host's thread waited for the message manager";
+    EXPECT_EQ (change.allocations, 0);
+    EXPECT_EQ (box.getSelectedId(), 1) << "the box is left to the message thread";
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
+    EXPECT_EQ (box.getSelectedId(), 3);
+    EXPECT_EQ (boxChanges, 1);
+    EXPECT_EQ (host.valueChanges, 1); // the host's own change only
+    EXPECT_EQ (host.gestureBegins, 0);
+    EXPECT_EQ (routingIndex(), 2);
 }

@@ -2,9 +2,13 @@
 // user presets through the save dialog, also when the user file changes behind the editor's back.
 #include "editor/EditorFixture.h"
 #include "support/ComponentSearch.h"
+#include "support/MouseEvents.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 namespace
 {
@@ -52,6 +56,12 @@ protected:
 
     juce::String idOf (const juce::String& name) { return presets().getIds()[presets().getNames().indexOf (name)]; }
 };
+
+// The preset bar follows the processor thirty times a second; a few of its refreshes, with room
+// for a busy machine or a sanitiser.
+constexpr int kFewRefreshesMs = 120;
+
+using ThreadedPresetBar = PresetBarTest;
 } // namespace
 
 TEST_F (PresetBarTest, StepButtonsGoRoundTheBankAndSayWhatTheyLoaded)
@@ -104,6 +114,109 @@ TEST_F (PresetBarTest, AfterAStateRestoreTheNextButtonLoadsThePresetAfterTheRest
     click ("nextPresetButton");
     EXPECT_EQ (presets().getCurrentIndex(), 5);
     EXPECT_EQ (stripText(), withHelp ("Loaded preset: " + presets().getNames()[5], "action.preset"));
+}
+
+TEST_F (ThreadedPresetBar, AStateRestoredWhileTheEditorIsOpenShowsItsPresetAndItsButton)
+{
+    ASSERT_GE (presets().saveUserPreset ("Mine"), 0);
+    reopenEditor();
+    const int mine = presets().indexOfId (idOf ("Mine"));
+    const auto stateOn = [this] (int index)
+    {
+        if (index < 0)
+            presets().restoreCurrentId ({}); // a sound of its own, saved with no preset
+        else
+            presets().loadPreset (index);
+        juce::MemoryBlock state;
+        processor->getStateInformation (state);
+        return state;
+    };
+
+    struct Case
+    {
+        int shownBefore;
+        int restored; // -1: the state's own sound
+        bool onHostThread;
+    };
+    const Case cases[] = {
+        { 2, 7, false },  { 2, 7, true },  { 2, mine, false }, { 2, mine, true },
+        { mine, 7, false }, { mine, 7, true }, { mine, -1, false }, { mine, -1, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.shownBefore) + " then " + juce::String (c.restored) + (c.onHostThread ? " on the host's thread" : ""));
+        const auto state = stateOn (c.restored);
+        dispatch (kFewRefreshesMs);
+        selector().setSelectedId (c.shownBefore + 1, juce::sendNotificationSync);
+        ASSERT_EQ (presets().getCurrentIndex(), c.shownBefore);
+        ASSERT_EQ (saveCaption(), c.shownBefore == mine ? "Edit" : "Save");
+
+        const auto restore = [&] { processor->setStateInformation (state.getData(), (int) state.getSize()); };
+        if (c.onHostThread)
+            std::thread (restore).join();
+        else
+            restore();
+        dispatch (kFewRefreshesMs);
+
+        EXPECT_EQ (presets().getCurrentIndex(), c.restored);
+        EXPECT_EQ (selector().getSelectedId(), c.restored + 1);
+        EXPECT_EQ (selector().getText(), c.restored < 0 ? juce::String() : presets().getNames()[c.restored]);
+        EXPECT_EQ (saveCaption(), c.restored == mine ? "Edit" : "Save");
+    }
+}
+
+TEST_F (PresetBarTest, EveryClickOfAStepButtonCountsAlsoBeforeItsPresetHasLoaded)
+{
+    const int count = presets().getNames().size();
+    enum Loop
+    {
+        notBetweenClicks, // clicks faster than the message loop turns
+        betweenClicks,    // each click's preset loads before the next click
+        pollBeforeLoad,   // the preset bar's refresh runs while the clicks' preset still waits to load
+    };
+    struct Case
+    {
+        int start;
+        const char* button;
+        Loop loop;
+    };
+    const Case cases[] = {
+        { 5, "nextPresetButton", notBetweenClicks },         { count - 5, "nextPresetButton", notBetweenClicks },
+        { 3, "previousPresetButton", notBetweenClicks },     { 5, "nextPresetButton", betweenClicks },
+        { count - 5, "nextPresetButton", pollBeforeLoad },   { 3, "previousPresetButton", pollBeforeLoad },
+    };
+    constexpr int kClicks = 20;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.start) + " " + c.button + " loop " + juce::String ((int) c.loop));
+        presets().loadPreset (c.start);
+        dispatch (50);
+        auto& button = part<juce::Button> (c.button);
+
+        for (int i = 0; i < kClicks; ++i)
+        {
+            if (c.loop == pollBeforeLoad)
+                juce::MessageManager::callAsync ([&button, first = i == 0]
+                {
+                    // Meanwhile the timers' message joins the queue behind the clicks, so the
+                    // refresh runs after them and before the selector's change message.
+                    if (first)
+                        std::this_thread::sleep_for (std::chrono::milliseconds (60));
+                    test::click (button);
+                });
+            else
+                test::click (button);
+            if (c.loop == betweenClicks)
+                dispatch (5);
+        }
+        dispatch (50);
+
+        const int delta = juce::String (c.button) == "nextPresetButton" ? kClicks : -kClicks;
+        const int expected = ((c.start + delta) % count + count) % count;
+        EXPECT_EQ (presets().getCurrentIndex(), expected);
+        EXPECT_EQ (selector().getSelectedId(), expected + 1);
+        EXPECT_EQ (stripText(), withHelp ("Loaded preset: " + presets().getNames()[expected], "action.preset"));
+    }
 }
 
 TEST_F (PresetBarTest, ASystemSoundIsSavedAsATrimmedNewUserPresetThatBecomesCurrent)

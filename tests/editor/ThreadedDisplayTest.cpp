@@ -1,7 +1,9 @@
 // The centre display reading what the audio thread publishes while blocks render: run under
 // ThreadSanitizer in CI, where any unsynchronised read of the display record, the LFO clock or
-// the spectrum tap is reported.
+// the spectrum tap is reported. And the display hearing parameters move in the audio block
+// without making the block wait.
 #include "DisplayPanelFixture.h"
+#include "support/MessageThreadQuery.h"
 
 #include <atomic>
 #include <thread>
@@ -63,5 +65,24 @@ TEST (ThreadedDisplay, ViewsReadTheSoundWhileTheAudioThreadRenders)
     stop = true;
     audio.join();
     EXPECT_GT (blocksRendered.load(), 10);
+}
+TEST (ThreadedDisplay, ControllersMovingParametersInTheBlockTakeNoLockInTheDisplaysListener)
+{
+    auto processor = makePreparedProcessor();
+    DisplayPanel display (*processor);
+    display.setMode (DisplayPanel::FilterResponse, 0);
+    juce::AudioBuffer<float> buffer (2, kBlockSize);
+    juce::MidiBuffer midi;
+    processor->processBlock (buffer, midi); // lazily built framework state is not the display's
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+    // The MIDI-controller mapping moves the cutoff and the three wave positions in the block.
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 74, 20), 0);
+    midi.addEvent (juce::MidiMessage::controllerEvent (1, 70, 90), 10);
+    const auto block = test::callWhileMessageThreadQueryIsHeld ([&] { processor->processBlock (buffer, midi); });
+    EXPECT_TRUE (block.finishedDuringHold) << "the block waited for the message manager";
+    EXPECT_EQ (block.allocations, 0);
+    EXPECT_NEAR (getParameter (*processor, "f1Cutoff"), processor->apvts.getParameter ("f1Cutoff")->convertFrom0to1 (20.0f / 127.0f), 1.0f);
+    EXPECT_FALSE (display.isRepaintPending()) << "posting a message could block the audio thread";
 }
 } // namespace

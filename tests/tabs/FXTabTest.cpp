@@ -288,6 +288,45 @@ TEST (ThreadedFxTypeMenu, ASoundRestoredOnTheHostsThreadKeepsItsModulationSettin
     EXPECT_FLOAT_EQ (test::getParameter (processor, "modRate"), 0.14f);
 }
 
+TEST (ThreadedFxTypeMenu, AfterARestoreThatKeptTheTypePickingThatTypeWritesItsSettings)
+{
+    for (const bool onHostThread : { false, true })
+    {
+        SCOPED_TRACE (onHostThread ? "restored on the host's thread" : "restored on the message thread");
+        test::ScopedEditorDefaults defaults;
+        SynthAudioProcessor processor;
+        SynthAudioProcessorEditor editor (processor);
+        auto& tabs = *dynamic_cast<juce::TabbedComponent*> (editor.findChildWithID ("canvas")->findChildWithID ("tabs"));
+        const auto plain = [&] (const char* id) { return test::getParameter (processor, id); };
+
+        for (const auto& [id, value] : kSavedModulation)
+            test::setParameter (processor, id, value);
+        juce::MemoryBlock saved;
+        processor.getStateInformation (saved);
+
+        // The host restores the project on the same flanger, with its own settings.
+        test::setParameter (processor, "modRate", 0.2f);
+        const auto restore = [&] { processor.setStateInformation (saved.getData(), (int) saved.getSize()); };
+        if (onHostThread)
+            std::thread (restore).join();
+        else
+            restore();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        ASSERT_FLOAT_EQ (plain ("modRate"), 0.7f);
+
+        // Randomize leaves another type; then the musician picks the flanger again.
+        auto& fx = test::pageOf<FXTab> (tabs, test::kFxTab);
+        for (int draw = 0; draw < 100 && plain ("modType") == 1.0f; ++draw)
+            fx.triggerRandomize();
+        ASSERT_NE (plain ("modType"), 1.0f);
+        test::chooseInMenu (test::onPage<PanelComboBox> (tabs, test::kFxTab, "modType"), 2);
+
+        EXPECT_FLOAT_EQ (plain ("modRate"), 0.28f);
+        EXPECT_FLOAT_EQ (plain ("modDepth"), 0.8f);
+        EXPECT_NEAR (plain ("modFeedback"), 0.8f, 1.0e-6f);
+    }
+}
+
 TEST_F (FxPageTest, APresetThatChangesTheTypeEndsOnItsOwnValuesOrTheDefaults)
 {
     auto& presets = processor->getPresetManager();

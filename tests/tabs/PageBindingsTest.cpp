@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -85,10 +86,25 @@ float shownValue (juce::Component& control)
     throw std::runtime_error ("not a control");
 }
 
-void expectShows (juce::Component& control, const juce::RangedAudioParameter& parameter, const char* how)
+float tolerance (const juce::RangedAudioParameter& parameter)
 {
     const auto range = parameter.getNormalisableRange();
-    EXPECT_NEAR (shownValue (control), plainValue (parameter), 1.0e-4f * (range.end - range.start)) << how;
+    return 1.0e-4f * (range.end - range.start);
+}
+
+void expectShows (juce::Component& control, const juce::RangedAudioParameter& parameter, const char* how)
+{
+    EXPECT_NEAR (shownValue (control), plainValue (parameter), tolerance (parameter)) << how;
+}
+
+// A change from another thread reaches the control on the message thread: through the
+// framework's attachments at the next turn of the loop, through the pages' own at the next poll.
+void waitUntilShown (juce::Component& control, const juce::RangedAudioParameter& parameter)
+{
+    constexpr int kLongestWaitMs = 500;
+    for (int waited = 0; waited < kLongestWaitMs && std::abs (shownValue (control) - plainValue (parameter)) > tolerance (parameter);
+         waited += 5)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
 }
 
 // The user's change heard by the host: only this parameter, inside one gesture.
@@ -142,7 +158,7 @@ TEST_F (EditorTest, EveryControlMovesItsOwnParameterInOneGestureAndFollowsTheHos
         parameter.setValueNotifyingHost (0.7f);
         expectShows (control, parameter, "host on the message thread");
         test::setFromHostThread (parameter, 0.1f);
-        dispatch();
+        waitUntilShown (control, parameter);
         expectShows (control, parameter, "host on another thread");
 
         recorder.clear();

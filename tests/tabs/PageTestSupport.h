@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/EditorFixture.h"
+#include "support/MouseEvents.h"
 #include "tabs/FilterTab.h"
 #include "tabs/OscTab.h"
 
@@ -183,25 +184,6 @@ private:
     std::map<juce::String, Counts> heard;
 };
 
-// Synthetic mouse events straight to a control, without a window.
-inline juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position, juce::Point<float> downAt,
-                                 juce::ModifierKeys mods, int clicks = 1)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             position,
-             mods,
-             juce::MouseInputSource::defaultPressure,
-             0.0f, 0.0f, 0.0f, 0.0f,
-             &component,
-             &component,
-             now,
-             downAt,
-             now,
-             clicks,
-             position != downAt };
-}
-
 // Presses a dial, drags it by dy pixels (up is more) and lets it go.
 inline void dragDial (juce::Slider& dial, float dy)
 {
@@ -226,15 +208,6 @@ inline void doubleClick (juce::Slider& dial)
 {
     const juce::Point<float> at (10.0f, 10.0f);
     dial.mouseDoubleClick (mouseAt (dial, at, at, juce::ModifierKeys::leftButtonModifier, 2));
-}
-
-inline void click (juce::Button& button)
-{
-    // Through the component's public face: a button keeps its mouse handlers protected.
-    juce::Component& component = button;
-    const juce::Point<float> at (5.0f, 5.0f);
-    component.mouseDown (mouseAt (button, at, at, juce::ModifierKeys::leftButtonModifier));
-    component.mouseUp (mouseAt (button, at, at, {}));
 }
 
 // The components of the given type below parent that are shown (they and every parent up to

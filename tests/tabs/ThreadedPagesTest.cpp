@@ -1,8 +1,10 @@
 // Editors opened and closed, each on another page, while a host automates every parameter of the
 // oscillators and filters pages and a few of the LFO and envelope pages from its own thread, each
 // closed with a page change still on its way: run under the address and thread sanitizers in CI,
-// where a control updated after it went would be reported.
+// where a control updated after it went would be reported. And the pages' own listeners hearing
+// the host's thread without making it wait.
 #include "PageTestSupport.h"
+#include "support/MessageThreadQuery.h"
 
 #include <atomic>
 #include <chrono>
@@ -67,4 +69,38 @@ TEST (ThreadedPages, EditorsComeAndGoWhileTheHostAutomatesTheirParameters)
     host.join();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     EXPECT_GT (sweeps.load(), 0);
+}
+
+TEST (ThreadedPages, MenusOfTheirOwnAttachmentsHearTheHostsThreadWithoutALockAndFollowSoonAfter)
+{
+    // Every parameter here is heard by the centre display and by one menu through the pages' own
+    // choice attachment (item id = choice index + 1), and by nothing else of the editor.
+    const std::pair<const char*, int> choices[] = {
+        { "delayTime", 5 }, { "f1Type", 3 }, { "f2Type", 7 }, { "lfo2Wave", 2 }, { "arpChord", 4 }, { "arpRate", 1 },
+    };
+
+    test::ScopedEditorDefaults defaults;
+    SynthAudioProcessor processor;
+    SynthAudioProcessorEditor editor (processor);
+    auto& tabs = *dynamic_cast<juce::TabbedComponent*> (editor.findChildWithID ("canvas")->findChildWithID ("tabs"));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    std::vector<std::pair<juce::RangedAudioParameter*, float>> automated;
+    for (const auto& [id, index] : choices)
+    {
+        auto& parameter = test::parameterOf (processor, id);
+        automated.push_back ({ &parameter, parameter.convertTo0to1 ((float) index) });
+    }
+
+    const auto automation = test::callWhileMessageThreadQueryIsHeld ([&]
+    {
+        for (const auto& [parameter, value] : automated)
+            parameter->setValueNotifyingHost (value);
+    });
+    EXPECT_TRUE (automation.finishedDuringHold) << "the host's thread waited for the message manager";
+    EXPECT_EQ (automation.allocations, 0);
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
+    for (const auto& [id, index] : choices)
+        EXPECT_EQ (test::onPages<juce::ComboBox> (tabs, id).getSelectedId(), index + 1) << id;
 }
