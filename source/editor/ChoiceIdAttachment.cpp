@@ -4,13 +4,14 @@
 
 ChoiceIdAttachment::ChoiceIdAttachment (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId,
                                         juce::ComboBox& box)
-    : comboBox (box), parameter (state.getParameter (parameterId))
+    : comboBox (box)
 {
+    auto* parameter = state.getParameter (parameterId);
     if (parameter == nullptr)
         return;
 
-    showParameter();
-    parameter->addListener (this);
+    link = std::make_unique<ParameterLink> (*parameter, [this] (float choiceIndex) { show (choiceIndex); });
+    link->sendInitialUpdate();
     comboBox.addListener (this);
 }
 
@@ -18,36 +19,17 @@ ChoiceIdAttachment::~ChoiceIdAttachment()
 {
     // Stop hearing the box before the parameter side goes.
     comboBox.removeListener (this);
-    if (parameter != nullptr)
-        parameter->removeListener (this);
 }
 
 void ChoiceIdAttachment::comboBoxChanged (juce::ComboBox*)
 {
     const int id = comboBox.getSelectedId();
-    if (ignoreCallbacks || id <= 0)
-        return;
-
-    const auto value = parameter->convertTo0to1 ((float) (id - 1));
-    if (value == parameter->getValue())
-        return;
-
-    parameter->beginChangeGesture();
-    parameter->setValueNotifyingHost (value);
-    parameter->endChangeGesture();
+    if (! ignoreCallbacks && id > 0)
+        link->setValueAsCompleteGesture ((float) (id - 1));
 }
 
-void ChoiceIdAttachment::parameterValueChanged (int, float)
+void ChoiceIdAttachment::show (float choiceIndex)
 {
-    if (changedElsewhere.onMessageThread())
-        showParameter();
-    else
-        changedElsewhere.raise();
-}
-
-void ChoiceIdAttachment::showParameter()
-{
-    const auto choiceIndex = parameter->convertFrom0to1 (parameter->getValue());
     const bool wasIgnoring = std::exchange (ignoreCallbacks, true);
     comboBox.setSelectedId (juce::roundToInt (choiceIndex) + 1, juce::sendNotificationSync);
     ignoreCallbacks = wasIgnoring;

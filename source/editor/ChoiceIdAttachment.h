@@ -1,8 +1,10 @@
 #pragma once
 
-#include "editor/OffThreadChange.h"
+#include "editor/ParameterLink.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
 
 // Binds a choice parameter to a combo box by item id (id = choice index + 1) rather than by
 // position, so a menu may list the choices in any order, grouped, or leave some out. A change
@@ -10,8 +12,7 @@
 // handler; a change on another thread (host automation on the audio thread) does the same at the
 // next poll, taking no lock on that thread. A choice in the box writes the parameter as one
 // complete gesture. An id that names no parameter binds nothing.
-class ChoiceIdAttachment : private juce::ComboBox::Listener,
-                           private juce::AudioProcessorParameter::Listener
+class ChoiceIdAttachment : private juce::ComboBox::Listener
 {
 public:
     ChoiceIdAttachment (juce::AudioProcessorValueTreeState& state, const juce::String& parameterId, juce::ComboBox& box);
@@ -19,15 +20,12 @@ public:
 
 private:
     void comboBoxChanged (juce::ComboBox*) override;
-    void parameterValueChanged (int, float) override;
-    void parameterGestureChanged (int, bool) override {}
-    void showParameter();
+    void show (float choiceIndex);
 
     juce::ComboBox& comboBox;
-    juce::RangedAudioParameter* parameter = nullptr;
     // Set while the parameter side selects the item, so that selection is not written back.
     bool ignoreCallbacks = false;
-    OffThreadChange changedElsewhere { [this] { showParameter(); } };
+    std::unique_ptr<ParameterLink> link;
 
     JUCE_DECLARE_NON_COPYABLE (ChoiceIdAttachment)
 };

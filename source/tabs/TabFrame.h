@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/ControlAttachments.h"
 #include "editor/CustomLookAndFeel.h"
 #include "editor/HelpText.h"
 #include "editor/PanelComboBox.h"
@@ -31,9 +32,9 @@ class SynthAudioProcessorEditor;
 class TabFrame
 {
 public:
-    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
-    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
-    using ComboBoxAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
+    using SliderAttachment = ::SliderAttachment;
+    using ButtonAttachment = ::ButtonAttachment;
+    using ComboBoxAttachment = ::ComboBoxAttachment;
     using ItemHelp = std::function<HelpMessage (const juce::String& item)>;
 
     // How a dial's value reads in the strip: a number in its unit, or an output level in decibels.

@@ -2,6 +2,7 @@
 // type and the reverb mode, the quiet pull from the parameters, its places, and Randomize and
 // Mutate through the page.
 #include "PageTestSupport.h"
+#include "support/MessageLoop.h"
 #include "processor/PresetManager.h"
 #include "support/ProcessorFixture.h"
 #include "support/RuleTestSupport.h"
@@ -275,7 +276,7 @@ TEST (ThreadedFxTypeMenu, ASoundRestoredOnTheHostsThreadKeepsItsModulationSettin
     std::thread host ([&] { processor.setStateInformation (saved.getData(), (int) saved.getSize()); });
     host.join();
     // The type reaches the menu only now, long after the restore.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    test::runMessageLoopUntil ([&] { return test::onPage<juce::ComboBox> (tabs, test::kFxTab, "modType").getText() == "Flanger"; });
 
     for (size_t i = 0; i < savedValues.size(); ++i)
         EXPECT_EQ (processor.getParameters()[(int) i]->getValue(), savedValues[i]) << i;
@@ -284,7 +285,7 @@ TEST (ThreadedFxTypeMenu, ASoundRestoredOnTheHostsThreadKeepsItsModulationSettin
 
     // A later type change from the host's thread is the host's own and brings the type's settings.
     test::setFromHostThread (test::parameterOf (processor, "modType"), 1.0f);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    test::runMessageLoopUntil ([&] { return test::onPage<juce::ComboBox> (tabs, test::kFxTab, "modType").getText() == "Phaser"; });
     EXPECT_FLOAT_EQ (test::getParameter (processor, "modRate"), 0.14f);
 }
 
@@ -311,8 +312,9 @@ TEST (ThreadedFxTypeMenu, AfterARestoreThatKeptTheTypePickingThatTypeWritesItsSe
             std::thread (restore).join();
         else
             restore();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
         ASSERT_FLOAT_EQ (plain ("modRate"), 0.7f);
+        // Every change of the restore has reached the page.
+        test::runMessageLoopUntil ([&] { return test::onPage<juce::Slider> (tabs, test::kFxTab, "modRate").getValue() == 0.7f; });
 
         // Randomize leaves another type; then the musician picks the flanger again.
         auto& fx = test::pageOf<FXTab> (tabs, test::kFxTab);

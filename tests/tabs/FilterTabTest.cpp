@@ -1,6 +1,7 @@
 // The filters page: its model menus in their own order, the mix that shows only for parallel
 // filters whatever moves the routing, its places on the grid and in portrait, and its colours.
 #include "PageTestSupport.h"
+#include "support/MessageLoop.h"
 #include "processor/PresetManager.h"
 #include "support/ProcessorFixture.h"
 #include "tabs/FilterModels.h"
@@ -68,7 +69,7 @@ TEST_F (EditorTest, MixShowsExactlyForParallelRoutingWhateverMovesIt)
 
         test::chooseInMenu (routingMenu (tabs()), (choice + 2) % 5 + 1);
         test::setFromHostThread (routing, routing.convertTo0to1 ((float) choice));
-        dispatch();
+        test::runMessageLoopUntil ([&] { return routingMenu (tabs()).getSelectedId() == choice + 1; });
         EXPECT_EQ (mixSlider (tabs()).isVisible(), choice == kParallel) << "host";
 
         // A menu and slider out of step with the parameter, as after a change not yet delivered.

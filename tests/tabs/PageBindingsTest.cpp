@@ -2,6 +2,7 @@
 // alone in one gesture, and a host's change, from any thread, moves the control. (The FX page's
 // type menu also writes its type's settings; its own tests follow it.)
 #include "PageTestSupport.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -97,14 +98,10 @@ void expectShows (juce::Component& control, const juce::RangedAudioParameter& pa
     EXPECT_NEAR (shownValue (control), plainValue (parameter), tolerance (parameter)) << how;
 }
 
-// A change from another thread reaches the control on the message thread: through the
-// framework's attachments at the next turn of the loop, through the pages' own at the next poll.
+// A change from another thread reaches the control on the message thread at the next poll.
 void waitUntilShown (juce::Component& control, const juce::RangedAudioParameter& parameter)
 {
-    constexpr int kLongestWaitMs = 500;
-    for (int waited = 0; waited < kLongestWaitMs && std::abs (shownValue (control) - plainValue (parameter)) > tolerance (parameter);
-         waited += 5)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    test::runMessageLoopUntil ([&] { return std::abs (shownValue (control) - plainValue (parameter)) <= tolerance (parameter); });
 }
 
 // The user's change heard by the host: only this parameter, inside one gesture.

@@ -1,13 +1,15 @@
 // Editors opened and closed, each on another page, while a host automates every parameter of the
 // oscillators and filters pages and a few of the LFO and envelope pages from its own thread, each
 // closed with a page change still on its way: run under the address and thread sanitizers in CI,
-// where a control updated after it went would be reported. And the pages' own listeners hearing
-// the host's thread without making it wait.
+// where a control updated after it went would be reported. And the pages' listeners hearing the
+// host's thread without making it wait.
 #include "PageTestSupport.h"
+#include "support/MessageLoop.h"
 #include "support/MessageThreadQuery.h"
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <thread>
 #include <vector>
 
@@ -103,4 +105,38 @@ TEST (ThreadedPages, MenusOfTheirOwnAttachmentsHearTheHostsThreadWithoutALockAnd
     juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
     for (const auto& [id, index] : choices)
         EXPECT_EQ (test::onPages<juce::ComboBox> (tabs, id).getSelectedId(), index + 1) << id;
+}
+
+TEST (ThreadedPages, EveryControlHearsTheHostsThreadWithoutALockAndFollowsSoonAfter)
+{
+    test::ScopedEditorDefaults defaults;
+    SynthAudioProcessor processor;
+    SynthAudioProcessorEditor editor (processor);
+    auto& tabs = *dynamic_cast<juce::TabbedComponent*> (editor.findChildWithID ("canvas")->findChildWithID ("tabs"));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    std::vector<std::pair<juce::RangedAudioParameter*, float>> automated;
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            automated.push_back ({ ranged, std::fmod (0.37f + 0.13f * (float) automated.size(), 1.0f) });
+
+    // As host automation or the MIDI-controller mapping on the audio thread: every dial, toggle
+    // and menu of the open editor hears it.
+    const auto automation = test::callWhileMessageThreadQueryIsHeld ([&]
+    {
+        for (const auto& [parameter, value] : automated)
+            parameter->setValueNotifyingHost (value);
+    });
+    EXPECT_TRUE (automation.finishedDuringHold) << "the host's thread waited for the message manager";
+    EXPECT_EQ (automation.allocations, 0);
+
+    const auto dialsShowTheirParameters = [&]
+    {
+        for (const auto& [parameter, value] : automated)
+            if (auto* dial = dynamic_cast<juce::Slider*> (test::findOnPages (tabs, parameter->getParameterID())))
+                if (std::abs (dial->getValue() - parameter->convertFrom0to1 (parameter->getValue())) > 1.0e-4)
+                    return false;
+        return true;
+    };
+    EXPECT_TRUE (test::runMessageLoopUntil (dialsShowTheirParameters));
 }
