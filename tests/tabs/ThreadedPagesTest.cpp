@@ -73,6 +73,36 @@ TEST (ThreadedPages, EditorsComeAndGoWhileTheHostAutomatesTheirParameters)
     EXPECT_GT (sweeps.load(), 0);
 }
 
+namespace
+{
+using Automation = std::vector<std::pair<juce::RangedAudioParameter*, float>>;
+
+// An editor open on a processor, with every page built.
+struct OpenEditor
+{
+    OpenEditor() { juce::MessageManager::getInstance()->runDispatchLoopUntil (20); }
+
+    test::ScopedEditorDefaults defaults;
+    SynthAudioProcessor processor;
+    SynthAudioProcessorEditor editor { processor };
+    juce::TabbedComponent& tabs = *dynamic_cast<juce::TabbedComponent*> (editor.findChildWithID ("canvas")->findChildWithID ("tabs"));
+};
+
+// As host automation or the MIDI-controller mapping on the audio thread: the values are set on
+// another thread while the message manager's thread query is held, and must neither wait for it
+// nor allocate.
+void expectAutomationTakesNoLock (const Automation& automated)
+{
+    const auto automation = test::callWhileMessageThreadQueryIsHeld ([&]
+    {
+        for (const auto& [parameter, value] : automated)
+            parameter->setValueNotifyingHost (value);
+    });
+    EXPECT_TRUE (automation.finishedDuringHold) << "the host's thread waited for the message manager";
+    EXPECT_EQ (automation.allocations, 0);
+}
+} // namespace
+
 TEST (ThreadedPages, MenusOfTheirOwnAttachmentsHearTheHostsThreadWithoutALockAndFollowSoonAfter)
 {
     // Every parameter here is heard by the centre display and by one menu through the pages' own
@@ -81,59 +111,39 @@ TEST (ThreadedPages, MenusOfTheirOwnAttachmentsHearTheHostsThreadWithoutALockAnd
         { "delayTime", 5 }, { "f1Type", 3 }, { "f2Type", 7 }, { "lfo2Wave", 2 }, { "arpChord", 4 }, { "arpRate", 1 },
     };
 
-    test::ScopedEditorDefaults defaults;
-    SynthAudioProcessor processor;
-    SynthAudioProcessorEditor editor (processor);
-    auto& tabs = *dynamic_cast<juce::TabbedComponent*> (editor.findChildWithID ("canvas")->findChildWithID ("tabs"));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-
-    std::vector<std::pair<juce::RangedAudioParameter*, float>> automated;
+    OpenEditor open;
+    Automation automated;
     for (const auto& [id, index] : choices)
     {
-        auto& parameter = test::parameterOf (processor, id);
+        auto& parameter = test::parameterOf (open.processor, id);
         automated.push_back ({ &parameter, parameter.convertTo0to1 ((float) index) });
     }
+    expectAutomationTakesNoLock (automated);
 
-    const auto automation = test::callWhileMessageThreadQueryIsHeld ([&]
+    const auto menusShowTheirChoices = [&]
     {
-        for (const auto& [parameter, value] : automated)
-            parameter->setValueNotifyingHost (value);
-    });
-    EXPECT_TRUE (automation.finishedDuringHold) << "the host's thread waited for the message manager";
-    EXPECT_EQ (automation.allocations, 0);
-
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
-    for (const auto& [id, index] : choices)
-        EXPECT_EQ (test::onPages<juce::ComboBox> (tabs, id).getSelectedId(), index + 1) << id;
+        for (const auto& [id, index] : choices)
+            if (test::onPages<juce::ComboBox> (open.tabs, id).getSelectedId() != index + 1)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE (test::runMessageLoopUntil (menusShowTheirChoices));
 }
 
 TEST (ThreadedPages, EveryControlHearsTheHostsThreadWithoutALockAndFollowsSoonAfter)
 {
-    test::ScopedEditorDefaults defaults;
-    SynthAudioProcessor processor;
-    SynthAudioProcessorEditor editor (processor);
-    auto& tabs = *dynamic_cast<juce::TabbedComponent*> (editor.findChildWithID ("canvas")->findChildWithID ("tabs"));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-
-    std::vector<std::pair<juce::RangedAudioParameter*, float>> automated;
-    for (auto* parameter : processor.getParameters())
+    OpenEditor open;
+    Automation automated;
+    for (auto* parameter : open.processor.getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
             automated.push_back ({ ranged, std::fmod (0.37f + 0.13f * (float) automated.size(), 1.0f) });
-
-    // As host automation or the MIDI-controller mapping on the audio thread: every dial, toggle
-    // and menu of the open editor hears it.
-    const auto automation = test::callWhileMessageThreadQueryIsHeld ([&]
-    {
-        for (const auto& [parameter, value] : automated)
-            parameter->setValueNotifyingHost (value);
-    });
-    EXPECT_TRUE (automation.finishedDuringHold) << "the host's thread waited for the message manager";
-    EXPECT_EQ (automation.allocations, 0);
+    // Every dial, toggle and menu of the open editor hears these.
+    expectAutomationTakesNoLock (automated);
 
     const auto dialsShowTheirParameters = [&]
     {
         for (const auto& [parameter, value] : automated)
-            if (auto* dial = dynamic_cast<juce::Slider*> (test::findOnPages (tabs, parameter->getParameterID())))
+            if (auto* dial = dynamic_cast<juce::Slider*> (test::findOnPages (open.tabs, parameter->getParameterID())))
                 if (std::abs (dial->getValue() - parameter->convertFrom0to1 (parameter->getValue())) > 1.0e-4)
                     return false;
         return true;
