@@ -2,6 +2,9 @@
 
 #include "dsp/EffectsProcessor.h"
 #include "dsp/EqProcessor.h"
+#include "dsp/SharedDisplayRecord.h"
+#include "dsp/SharedLfoClock.h"
+#include "dsp/SharedLfoWaves.h"
 #include "processor/BasslineGenerator.h"
 #include "processor/ChannelControlMirror.h"
 #include "processor/ChordArp.h"
@@ -10,9 +13,6 @@
 #include "processor/ParameterBounds.h"
 #include "processor/Parameters.h"
 #include "processor/PerformanceSynth.h"
-#include "processor/SharedDisplayRecord.h"
-#include "processor/SharedLfoClock.h"
-#include "processor/SharedLfoWaves.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
