@@ -144,6 +144,10 @@ public:
 
     double getDisplayFundamental() const noexcept { return displayFundamental; }
 
+    // No note, no tail, no restart pending and the display left alone: the start of a block would
+    // change nothing, so a block without MIDI need not visit the voice.
+    bool isResting() const noexcept;
+
     Oscillator oscillators[kNumOscillators];
 
     // Shared records owned by the processor, handed over right after construction.
