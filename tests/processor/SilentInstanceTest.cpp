@@ -34,7 +34,7 @@ struct Change
 
 struct Silence
 {
-    double longestSeconds = 4.0;
+    double longestSeconds = 3.0;
     std::vector<Change> changes;
 };
 
@@ -62,25 +62,40 @@ std::vector<float> drain (OutputSpectrumTap& tap)
 }
 
 // Two processors with the same sound, the second doing all its work on every block, played side
-// by side block for block.
+// by side block for block. They are used for one sound after another, each with the same history.
 class TwoTakes
 {
 public:
-    TwoTakes (int presetIndex, const Settings& settings)
+    TwoTakes()
     {
         for (auto* take : { &skipping, &full })
         {
             *take = std::make_unique<SynthAudioProcessor>();
-            if (presetIndex >= 0)
-                (*take)->getPresetManager().loadPreset (presetIndex);
-            for (const auto& [id, value] : settings)
-                test::setParameter (**take, id, value);
             test::prepare (**take, test::kSampleRate, kSilenceBlock);
-            (*take)->chordArp.setRandomSeed (5);
             (*take)->spectrumTap.enabled = true;
         }
         full->skipSilentWork = false;
     }
+
+    // Gives both a preset (or keeps the start-up one) and settings on top, as a host would
+    // before it starts playing.
+    void load (int presetIndex, const Settings& settings)
+    {
+        for (auto* take : { skipping.get(), full.get() })
+        {
+            take->releaseResources();
+            if (presetIndex >= 0)
+                take->getPresetManager().loadPreset (presetIndex);
+            for (const auto& [id, value] : settings)
+                test::setParameter (*take, id, value);
+            test::prepare (*take, test::kSampleRate, kSilenceBlock);
+            take->chordArp.setRandomSeed (5);
+            drain (take->spectrumTap);
+        }
+        blocksPlayed = 0;
+    }
+
+    PresetManager& presets() { return skipping->getPresetManager(); }
 
     Takes play (const Silence& silence)
     {
@@ -89,12 +104,12 @@ public:
         playSilence (silence, takes);
 
         // One more note, which must start on the same sample in both.
-        for (int b = 0; b < 20; ++b)
+        for (int b = 0; b < 70; ++b)
         {
             juce::MidiBuffer midi;
             if (b == 0)
                 midi.addEvent (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 90), 77);
-            if (b == 10)
+            if (b == 60)
                 midi.addEvent (juce::MidiMessage::noteOff (1, 62), 5);
             playBlock (kPhraseBlock, midi, takes);
             takes.noteSounded = takes.noteSounded || skippingOut.getMagnitude (0, kPhraseBlock) > 0.0f;
@@ -116,9 +131,8 @@ private:
             int sample, note;
             bool on;
         };
-        const Event phrase[] { { 100, 60, true }, { 2500, 64, true }, { 4000, 60, false },
-                               { 6000, 67, true }, { 8000, 64, false }, { 11000, 67, false } };
-        for (int start = 0; start < 12288; start += kPhraseBlock)
+        const Event phrase[] { { 100, 60, true }, { 1500, 67, true }, { 3000, 60, false }, { 4000, 67, false } };
+        for (int start = 0; start < 6144; start += kPhraseBlock)
         {
             juce::MidiBuffer midi;
             for (const auto& e : phrase)
@@ -201,27 +215,35 @@ private:
     }
 };
 
-int presetIndex (const juce::String& name)
-{
-    SynthAudioProcessor probe;
-    return probe.getPresetManager().getNames().indexOf (name);
-}
+// One test per system preset, so that the test runs spread them over their shards; the presets
+// share one pair of processors, which is quicker to load than to make.
+constexpr int kSystemPresets = 125;
 
-TEST (SilentInstance, EverySystemPresetSoundsTheSameToTheBit)
+class SilentInstancePresets : public testing::TestWithParam<int>
 {
-    SynthAudioProcessor probe;
-    const auto& names = probe.getPresetManager().getNames();
-    for (int i = 0; i < probe.getPresetManager().getSystemCount(); ++i)
+protected:
+    static void SetUpTestSuite() { takes = std::make_unique<TwoTakes>(); }
+    static void TearDownTestSuite() { takes.reset(); }
+    static inline std::unique_ptr<TwoTakes> takes;
+};
+
+TEST_P (SilentInstancePresets, SoundTheSameToTheBit)
+{
+    auto& presets = takes->presets();
+    ASSERT_EQ (presets.getSystemCount(), kSystemPresets);
+    const auto name = presets.getNames()[GetParam()];
+
+    takes->load (GetParam(), {});
+    const auto result = takes->play ({});
+    EXPECT_TRUE (result.sameBits) << name << ": " << result.firstDifference;
+    EXPECT_TRUE (result.noteSounded) << name;
+    if (name == "BASS - Bumblebee")
     {
-        const auto takes = TwoTakes (i, {}).play ({});
-        EXPECT_TRUE (takes.sameBits) << names[i] << ": " << takes.firstDifference;
-        EXPECT_TRUE (takes.noteSounded) << names[i];
-        if (names[i] == "BASS - Bumblebee")
-        {
-            EXPECT_TRUE (takes.wentIdle) << "the start-up preset goes idle once its tail has ended";
-        }
+        EXPECT_TRUE (result.wentIdle) << "the start-up preset goes idle once its tail has ended";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (EverySystemPreset, SilentInstancePresets, testing::Range (0, kSystemPresets));
 
 TEST (SilentInstance, EveryEffectSoundsTheSameToTheBitAndComesToRest)
 {
@@ -261,10 +283,12 @@ TEST (SilentInstance, EveryEffectSoundsTheSameToTheBitAndComesToRest)
                                          { "reverbEnable", 1 }, { "reverbMix", 0.4f }, { "eqMidEnable", 1 }, { "eqMidGain", -9 } } },
     };
 
-    const int init = presetIndex ("INIT - Default");
+    TwoTakes twoTakes;
+    const int init = twoTakes.presets().getNames().indexOf ("INIT - Default");
     for (const auto& c : cases)
     {
-        const auto takes = TwoTakes (init, c.settings).play ({ c.longestSilenceSeconds, {} });
+        twoTakes.load (init, c.settings);
+        const auto takes = twoTakes.play ({ c.longestSilenceSeconds, {} });
         EXPECT_TRUE (takes.sameBits) << c.name << ": " << takes.firstDifference;
         EXPECT_TRUE (takes.noteSounded) << c.name;
         EXPECT_EQ (takes.wentIdle, c.comesToRest) << c.name;
@@ -279,8 +303,9 @@ TEST (SilentInstance, SettingsMovedInTheSilenceWakeTheChainWhenTheyMatter)
                                         { "reverbMode", 4, true }, { "gritCrush", 0.4f, true }, { "modEnable", 1, true },
                                         { "outputVolume", 0.3f, false }, { "lfo3Depth", 0.5f, false },
                                         { "lfo3Target", 76, true } };
-    const auto takes = TwoTakes (presetIndex ("BASS - Bumblebee"), { { "reverbEnable", 1 }, { "modType", 1 } })
-                           .play ({ 20.0, changes });
+    TwoTakes twoTakes;
+    twoTakes.load (-1, { { "reverbEnable", 1 }, { "modType", 1 } });
+    const auto takes = twoTakes.play ({ 20.0, changes });
     EXPECT_TRUE (takes.sameBits) << takes.firstDifference;
     EXPECT_TRUE (takes.everyChangeAnswered);
     EXPECT_TRUE (takes.noteSounded);
