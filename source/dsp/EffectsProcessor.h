@@ -46,8 +46,9 @@ public:
     void applyReverb (juce::AudioBuffer<float>& buffer, const FXParams& params, const FXModulation& modulation);
 
     // Whether a silent block with these settings would come out of a stage silent and leave its
-    // memory and glides as they are, apart from what the matching rest call moves on. The delay
-    // takes the processor's line, which it assumes reset together with reset().
+    // memory and glides as they are, apart from what the matching rest call moves on. The chorus
+    // never rests: its own LFO runs on in silence, out of reach. The delay takes the processor's
+    // line, which it assumes reset together with reset().
     bool modulationAtRest (int slot, const FXParams& params, const FXModulation& modulation, int numChannels) const noexcept;
     bool delayAtRest (const DelayLine& line, const FXParams& params, const FXModulation& modulation, int numChannels,
                       double sampleRate) const noexcept;
