@@ -262,7 +262,7 @@ TEST (SilentInstance, EveryEffectSoundsTheSameToTheBitAndComesToRest)
         { "delay with high feedback", { { "delayEnable", 1 }, { "delayTime", 2 }, { "delayFeedback", 0.9f }, { "delayMix", 0.5f } }, 90.0 },
         { "grit warmth", { { "gritEnable", 1 }, { "gritWarm", 0.8f } } },
         { "grit tube", { { "gritEnable", 1 }, { "gritTube", 0.8f } } },
-        { "grit bits", { { "gritEnable", 1 }, { "gritCrush", 0.005f } } },
+        { "grit bits", { { "gritEnable", 1 }, { "gritCrush", 0.01f } } }, // bit reduction without the hold
         { "grit crush", { { "gritEnable", 1 }, { "gritCrush", 0.3f } } },
         { "grit full crush", { { "gritEnable", 1 }, { "gritCrush", 1 }, { "gritTube", 1 } } },
         { "grit all", { { "gritEnable", 1 }, { "gritWarm", 0.6f }, { "gritTube", 0.6f }, { "gritCrush", 0.5f } } },
