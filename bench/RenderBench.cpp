@@ -7,11 +7,16 @@
 //                 [--set arpEnable=0 ...]   parameters set after the preset, by id
 //                 [--isa avx2]              the engine's vector code narrowed to avx2 or sse2 (or
 //                                           avx512), to measure a processor without the wider set
+//                 [--no-idle]               every block does all its work, even in silence
+//
+//   The idle pattern first plays a short phrase and waits, untimed, until its tails have ended
+//   and the processor has gone idle (at most a minute); then it times the silence.
 //
 //   morvala_bench --worst [--pattern ...] [--seconds ...]   the worst case below, alone
 //
 //   morvala_bench --table [--seconds 3] [--repeats 3]
-//       The headroom table at 48 kHz, block 256: idle, a 16-voice chord on every system preset
+//       The headroom table at 48 kHz, block 256: idle after the tails have ended, a 16-voice
+//       chord on every system preset
 //       (with the median and the heaviest named), and the worst case (three oscillators at Fat 1
 //       with unison 1, two "Ladder 24 dB" filters in series, every effect on, 16 voices). Each
 //       figure is the least of the repeats (the machine's other work only adds time), as a
@@ -47,6 +52,7 @@ struct Options
     bool worstCase = false;
     int repeats = 3;
     juce::String isa; // empty: the widest set this processor runs
+    bool skipSilentWork = true;
     std::vector<std::pair<juce::String, float>> settings; // --set id=value, applied after the preset
 };
 
@@ -67,6 +73,11 @@ Options parse (const juce::StringArray& args)
         if (key == "--worst")
         {
             o.worstCase = true;
+            continue;
+        }
+        if (key == "--no-idle")
+        {
+            o.skipSilentWork = false;
             continue;
         }
         if (i + 1 >= args.size())
@@ -203,6 +214,30 @@ const Settings kWorstCase = {
     { "eqLowEnable", 1.0f }, { "eqMidEnable", 1.0f }, { "eqMid2Enable", 1.0f }, { "eqHighEnable", 1.0f },
 };
 
+// Before the idle pattern is timed: a short phrase, then silence until the tails have ended and
+// the processor goes idle, or a minute has passed.
+void playUntilIdle (SynthAudioProcessor& processor, const Options& o)
+{
+    auto phrase = o;
+    phrase.pattern = "phrase";
+    juce::AudioBuffer<float> buffer (2, o.blockSize);
+    juce::MidiBuffer midi;
+    const auto phraseSamples = (juce::int64) o.sampleRate;
+    const auto longest = phraseSamples + (juce::int64) (60.0 * o.sampleRate);
+    for (juce::int64 pos = 0; pos < longest; pos += o.blockSize)
+    {
+        midi.clear();
+        if (pos < phraseSamples)
+            addPatternEvents (phrase, pos, o.blockSize, midi);
+        else if (processor.lastBlockWasIdle())
+            return;
+        else if (pos < phraseSamples + o.blockSize)
+            for (int note = 0; note < 128; ++note)
+                midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
+        processor.processBlock (buffer, midi);
+    }
+}
+
 void setParameter (SynthAudioProcessor& processor, const char* id, float value)
 {
     if (auto* parameter = processor.apvts.getParameter (id))
@@ -226,6 +261,9 @@ double measure (const Options& o, int presetIndex, const Settings& settings, boo
         setParameter (*processor, id, value);
     processor->setRateAndBufferSizeDetails (o.sampleRate, o.blockSize);
     processor->prepareToPlay (o.sampleRate, o.blockSize);
+    processor->skipSilentWork = o.skipSilentWork;
+    if (o.pattern == "idle")
+        playUntilIdle (*processor, o);
 
     juce::AudioBuffer<float> buffer (2, o.blockSize);
     juce::MidiBuffer midi;
@@ -265,7 +303,7 @@ int printTable (Options o)
 
     auto idle = o;
     idle.pattern = "idle";
-    rows.push_back ({ "idle", "idle (no notes)", measureLeast (idle, -1, {}, false) });
+    rows.push_back ({ "idle", "idle (no notes, after the tails have ended)", measureLeast (idle, -1, {}, false) });
 
     auto chord = o;
     chord.pattern = "chord";
@@ -355,6 +393,9 @@ int main (int argc, char** argv)
         setParameter (*processor, id.toRawUTF8(), value);
     processor->setRateAndBufferSizeDetails (options.sampleRate, options.blockSize);
     processor->prepareToPlay (options.sampleRate, options.blockSize);
+    processor->skipSilentWork = options.skipSilentWork;
+    if (options.pattern == "idle")
+        playUntilIdle (*processor, options);
 
     juce::AudioBuffer<float> buffer (2, options.blockSize);
     juce::MidiBuffer midi;

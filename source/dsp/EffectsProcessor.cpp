@@ -1,5 +1,7 @@
 #include "dsp/EffectsProcessor.h"
 
+#include "dsp/Silence.h"
+
 #include <cmath>
 
 namespace
@@ -40,6 +42,24 @@ float onePole (double seconds, double sampleRate)
 {
     return (float) std::exp (-1.0 / (seconds * sampleRate));
 }
+
+// A glide that one more step would leave where it is.
+inline bool holds (float value, float target, float coefficient) noexcept
+{
+    return glide (value, target, coefficient) == value;
+}
+
+// Adds to a count of samples in a row, stopping short of overflow.
+inline int countOn (int count, int numSamples) noexcept
+{
+    return (int) juce::jmin ((juce::int64) count + numSamples, (juce::int64) std::numeric_limits<int>::max());
+}
+
+// The sample hold's length for a crush setting.
+inline int holdSamplesFor (float crush) noexcept
+{
+    return (int) (crush * 31.0f + 1.0f);
+}
 } // namespace
 
 EffectsProcessor::EffectsProcessor()
@@ -73,6 +93,7 @@ void EffectsProcessor::reset()
 {
     reverbProcessor.reset();
     delayActive = false;
+    delaySilentWrites = kLineClear; // the owner clears the line with every reset
     for (int ch = 0; ch < 2; ++ch)
         delayMixState[ch] = delayFeedbackState[ch] = 0.0f;
 
@@ -101,6 +122,53 @@ void EffectsProcessor::resetSlot (int slot)
     chorusMix[(size_t) slot].ready = false;
     chorusDelay[(size_t) slot].ready = false;
     lastModType[slot] = -1;
+    flangerSilentWrites[(size_t) slot] = kLineClear;
+}
+
+//==============================================================================
+EffectsProcessor::ModulationSettings EffectsProcessor::modulationSettings (const FXParams& params,
+                                                                           const FXModulation& modulation) noexcept
+{
+    ModulationSettings s;
+    s.rate = juce::jlimit (0.0f, 1.0f, params.modRate + modulation.modRate);
+    s.depth = juce::jlimit (0.0f, 1.0f, params.modDepth + modulation.modDepth);
+    s.feedback = juce::jlimit (0.0f, kMaxModFeedback, params.modFeedback + modulation.modFeedback);
+    s.mix = juce::jlimit (0.0f, 1.0f, params.modMix + modulation.modMix);
+    s.delay = juce::jlimit (0.0f, 1.0f, params.modDelay + modulation.modDelay);
+    const float toneSetting = juce::jlimit (-1.0f, 1.0f, params.modTone + modulation.modTone);
+    s.tone = std::pow (10.0f, kTiltRangeDb * toneSetting / 20.0f);
+    return s;
+}
+
+EffectsProcessor::GritSmoothing EffectsProcessor::gritTargets (const FXParams& params, const FXModulation& modulation) noexcept
+{
+    GritSmoothing t;
+    t.warm = juce::jlimit (0.0f, 1.0f, params.gritWarm + modulation.gritWarm);
+    t.tube = juce::jlimit (0.0f, 1.0f, params.gritTube + modulation.gritTube);
+    t.crush = juce::jlimit (0.0f, 1.0f, params.gritCrush + modulation.gritCrush);
+    t.bits = 16.0f - 15.0f * t.crush;
+    t.ready = true;
+    return t;
+}
+
+FXParams EffectsProcessor::reverbSettings (const FXParams& params, const FXModulation& modulation) noexcept
+{
+    auto settings = params;
+    settings.reverbSize = juce::jlimit (0.0f, 1.0f, params.reverbSize + modulation.reverbSize);
+    settings.reverbDecay = juce::jlimit (0.0f, 1.0f, params.reverbDecay + modulation.reverbDecay);
+    settings.reverbMix = juce::jlimit (0.0f, 1.0f, params.reverbMix + modulation.reverbMix);
+    settings.reverbWidth = juce::jlimit (0.0f, 1.0f, params.reverbWidth + modulation.reverbWidth);
+    settings.reverbPreDelay = juce::jlimit (0.0f, 200.0f, params.reverbPreDelay + modulation.reverbPreDelay);
+    settings.reverbShimmer = juce::jlimit (0.0f, 1.0f, params.reverbShimmer + modulation.reverbShimmer);
+    settings.reverbDuck = juce::jlimit (0.0f, 1.0f, params.reverbDuck + modulation.reverbDuck);
+    settings.reverbGate = juce::jlimit (20.0f, 500.0f, params.reverbGate + modulation.reverbGate);
+    return settings;
+}
+
+double EffectsProcessor::legacyLfoHz (int type, float rate) noexcept
+{
+    // The phaser sweeps up to ten times a second, the flanger up to three.
+    return type == flanger ? 0.01 + 2.99 * (double) rate * rate : 0.01 + 9.99 * (double) rate * rate;
 }
 
 //==============================================================================
@@ -134,28 +202,77 @@ void EffectsProcessor::applyModulation (juce::AudioBuffer<float>& buffer, int sl
         lastModType[slot] = params.modType;
     }
 
-    const float rate = juce::jlimit (0.0f, 1.0f, params.modRate + modulation.modRate);
-    const float depth = juce::jlimit (0.0f, 1.0f, params.modDepth + modulation.modDepth);
-    const float mix = juce::jlimit (0.0f, 1.0f, params.modMix + modulation.modMix);
-    const float delay = juce::jlimit (0.0f, 1.0f, params.modDelay + modulation.modDelay);
-    const float toneSetting = juce::jlimit (-1.0f, 1.0f, params.modTone + modulation.modTone);
-    const float tone = std::pow (10.0f, kTiltRangeDb * toneSetting / 20.0f);
-
+    const auto s = modulationSettings (params, modulation);
     switch (params.modType)
     {
         case chorus:
-            applyChorus (buffer, slot, rate, depth, mix, delay, tone);
+            applyChorus (buffer, slot, s.rate, s.depth, s.mix, s.delay, s.tone);
             break;
         case flanger:
         case phaser:
-        {
-            const float feedback = juce::jlimit (0.0f, kMaxModFeedback, params.modFeedback + modulation.modFeedback);
-            applyModulationLegacy (buffer, slot, params.modType, rate, depth, feedback, mix, delay, tone);
+            applyModulationLegacy (buffer, slot, params.modType, s.rate, s.depth, s.feedback, s.mix, s.delay, s.tone);
             break;
-        }
         default:
             break;
     }
+}
+
+bool EffectsProcessor::modulationAtRest (int slot, const FXParams& params, const FXModulation& modulation,
+                                         int numChannels) const noexcept
+{
+    slot = juce::jlimit (0, kNumSlots - 1, slot);
+    if (! params.modEnable)
+        return lastModType[slot] == -1;
+    if (params.modType != lastModType[slot])
+        return false;
+    // The chorus's own LFO moves on in silence, out of reach: it always runs.
+    if (params.modType == chorus)
+        return false;
+    numChannels = juce::jmin (2, numChannels);
+    if ((params.modType != flanger && params.modType != phaser) || numChannels <= 0 || ! prepared)
+        return true;
+
+    const auto s = modulationSettings (params, modulation);
+    const auto& smooth = legacySmoothing[(size_t) slot];
+    if (! smooth.ready || ! holds (smooth.rate, s.rate, smoothing2ms) || ! holds (smooth.depth, s.depth, smoothing2ms)
+        || ! holds (smooth.feedback, s.feedback, smoothing2ms) || ! holds (smooth.mix, s.mix, smoothing2ms))
+        return false;
+
+    const auto& state = modState[(size_t) slot];
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        if (! silence::isZero (toneLow[slot][ch]) || ! holds (toneGain[slot][ch], s.tone, smoothing20ms))
+            return false;
+        if (params.modType == phaser)
+        {
+            if (! silence::isZero (state.phaserFeedback[ch]))
+                return false;
+            for (float allpassState : state.allpass[ch])
+                if (! silence::isZero (allpassState))
+                    return false;
+        }
+    }
+    return params.modType == phaser || flangerSilentWrites[(size_t) slot] >= kFlangerLength;
+}
+
+void EffectsProcessor::restModulation (int slot, const FXParams& params, int numChannels, int numSamples) noexcept
+{
+    slot = juce::jlimit (0, kNumSlots - 1, slot);
+    if (! params.modEnable || (params.modType != flanger && params.modType != phaser) || numChannels <= 0
+        || numSamples <= 0 || ! prepared)
+        return;
+
+    // The LFO steps on exactly as the per-sample loop steps it, and is wrapped once at the end.
+    auto& state = modState[(size_t) slot];
+    const double step = legacyLfoHz (params.modType, legacySmoothing[(size_t) slot].rate) / sampleRate;
+    double phase = state.lfoPhase;
+    for (int i = 0; i < numSamples; ++i)
+        phase += step;
+    while (phase >= 1.0)
+        phase -= 1.0;
+    state.lfoPhase = phase;
+    if (params.modType == flanger)
+        state.flangerWrite = (int) (((juce::int64) state.flangerWrite + numSamples) % kFlangerLength);
 }
 
 void EffectsProcessor::applyChorus (juce::AudioBuffer<float>& buffer, int slot, float rate, float depth, float mix,
@@ -241,6 +358,7 @@ void EffectsProcessor::applyModulationLegacy (juce::AudioBuffer<float>& buffer, 
 
     const double minDelay = kFlangerMinDelaySeconds * sampleRate;
     const double delayRange = kFlangerMaxDelaySeconds * sampleRate - minDelay;
+    bool wroteSound = false;
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -251,7 +369,7 @@ void EffectsProcessor::applyModulationLegacy (juce::AudioBuffer<float>& buffer, 
 
         if (type == flanger)
         {
-            const double lfoHz = 0.01 + 2.99 * (double) smooth.rate * smooth.rate;
+            const double lfoHz = legacyLfoHz (type, smooth.rate);
             const double lfo = std::sin (kTwoPi * phase);
             const double delaySamples = (0.5 + 0.5 * smooth.depth * lfo) * delayRange + minDelay;
 
@@ -268,7 +386,9 @@ void EffectsProcessor::applyModulationLegacy (juce::AudioBuffer<float>& buffer, 
                 float* region = memory.data() + ch * kFlangerLength;
                 const float x = channels[ch][i];
                 const float d = region[i0] * (1.0f - frac) + region[i1] * frac;
-                region[write] = x + d * smooth.feedback * kFlangerFeedbackScale;
+                const float written = x + d * smooth.feedback * kFlangerFeedbackScale;
+                region[write] = written;
+                wroteSound = wroteSound || ! silence::isZero (written);
                 channels[ch][i] = x + kLegacyWetGain * smooth.mix * tilt (slot, ch, d, tone);
             }
 
@@ -277,7 +397,7 @@ void EffectsProcessor::applyModulationLegacy (juce::AudioBuffer<float>& buffer, 
         }
         else
         {
-            const double lfoHz = 0.01 + 9.99 * (double) smooth.rate * smooth.rate;
+            const double lfoHz = legacyLfoHz (type, smooth.rate);
             const double sweepHz = kPhaserLowestHz
                                    + kPhaserSweepHz * (0.5 + 0.5 * smooth.depth * std::sin (kTwoPi * phase));
             const double t = std::tan (juce::MathConstants<double>::pi * sweepHz / sampleRate);
@@ -305,6 +425,8 @@ void EffectsProcessor::applyModulationLegacy (juce::AudioBuffer<float>& buffer, 
         phase -= 1.0;
     state.lfoPhase = phase;
     state.flangerWrite = write;
+    if (type == flanger)
+        flangerSilentWrites[(size_t) slot] = wroteSound ? 0 : countOn (flangerSilentWrites[(size_t) slot], numSamples);
 }
 
 //==============================================================================
@@ -340,6 +462,7 @@ void EffectsProcessor::applyDelay (juce::AudioBuffer<float>& buffer, DelayLine& 
         if (delayActive)
         {
             line.reset();
+            delaySilentWrites = kLineClear;
             for (int ch = 0; ch < 2; ++ch)
                 delayMixState[ch] = delayFeedbackState[ch] = 0.0f;
         }
@@ -359,6 +482,7 @@ void EffectsProcessor::applyDelay (juce::AudioBuffer<float>& buffer, DelayLine& 
 
     line.setDelay ((float) delayTimeInSamples (params.delayTime, rate, bpm, line.getMaximumDelayInSamples()));
 
+    bool wroteSound = false;
     for (int ch = 0; ch < numChannels; ++ch)
     {
         auto* x = buffer.getWritePointer (ch);
@@ -369,12 +493,38 @@ void EffectsProcessor::applyDelay (juce::AudioBuffer<float>& buffer, DelayLine& 
             const float echo = line.popSample (ch);
             mix = glide (mix, mixTarget, coefficient);
             feedback = glide (feedback, feedbackTarget, coefficient);
-            line.pushSample (ch, x[i] + feedback * echo);
+            const float written = x[i] + feedback * echo;
+            line.pushSample (ch, written);
+            wroteSound = wroteSound || ! silence::isZero (written);
             x[i] = (1.0f - mix) * x[i] + mix * echo;
         }
         delayMixState[ch] = mix;
         delayFeedbackState[ch] = feedback;
     }
+    delaySilentWrites = wroteSound ? 0 : countOn (delaySilentWrites, numSamples);
+}
+
+bool EffectsProcessor::delayAtRest (const DelayLine& line, const FXParams& params, const FXModulation& modulation,
+                                    int numChannels, double rate) const noexcept
+{
+    if (! params.delayEnable)
+        return ! delayActive;
+    numChannels = juce::jmin (2, numChannels);
+    if (! delayActive)
+        return false;
+    if (numChannels <= 0 || ! (rate > 0.0))
+        return true;
+
+    const float mixTarget = juce::jlimit (0.0f, 1.0f, params.delayMix + modulation.delayMix);
+    const float feedbackTarget = juce::jlimit (0.0f, kMaxDelayFeedback, params.delayFeedback + modulation.delayFeedback);
+    const float coefficient = onePole (kDelaySmoothingSeconds, rate);
+    for (int ch = 0; ch < numChannels; ++ch)
+        if (! holds (delayMixState[ch], mixTarget, coefficient) || ! holds (delayFeedbackState[ch], feedbackTarget, coefficient))
+            return false;
+
+    // An empty line reads zeros wherever its read and write points stand, so skipping its steps
+    // changes nothing that can be heard.
+    return delaySilentWrites >= line.getMaximumDelayInSamples() + 1;
 }
 
 //==============================================================================
@@ -391,13 +541,14 @@ void EffectsProcessor::applyGrit (juce::AudioBuffer<float>& buffer, const FXPara
         return;
     }
 
-    const float warmTarget = juce::jlimit (0.0f, 1.0f, params.gritWarm + modulation.gritWarm);
-    const float tubeTarget = juce::jlimit (0.0f, 1.0f, params.gritTube + modulation.gritTube);
-    const float crushTarget = juce::jlimit (0.0f, 1.0f, params.gritCrush + modulation.gritCrush);
-    const float bitsTarget = 16.0f - 15.0f * crushTarget;
+    const auto targets = gritTargets (params, modulation);
+    const float warmTarget = targets.warm;
+    const float tubeTarget = targets.tube;
+    const float crushTarget = targets.crush;
+    const float bitsTarget = targets.bits;
 
     if (! gritSmoothing.ready)
-        gritSmoothing = { warmTarget, tubeTarget, bitsTarget, crushTarget, true };
+        gritSmoothing = targets;
 
     const int numChannels = juce::jmin (2, buffer.getNumChannels());
     const int numSamples = buffer.getNumSamples();
@@ -447,7 +598,7 @@ void EffectsProcessor::applyGrit (juce::AudioBuffer<float>& buffer, const FXPara
 
             if (s.crush > 0.01f)
             {
-                const int hold = (int) (s.crush * 31.0f + 1.0f);
+                const int hold = holdSamplesFor (s.crush);
                 if (++gritCounter[ch] >= hold)
                 {
                     gritHeld[ch] = x;
@@ -471,17 +622,59 @@ void EffectsProcessor::applyGrit (juce::AudioBuffer<float>& buffer, const FXPara
     }
 }
 
+bool EffectsProcessor::gritAtRest (const FXParams& params, const FXModulation& modulation, int numChannels) const noexcept
+{
+    if (! params.gritEnable)
+        return ! gritSmoothing.ready && silence::isZero (gritHeld[0]) && silence::isZero (gritHeld[1])
+            && gritCounter[0] == 0 && gritCounter[1] == 0;
+    if (! gritSmoothing.ready)
+        return false;
+
+    const auto targets = gritTargets (params, modulation);
+    const auto& s = gritSmoothing;
+    if (! holds (s.warm, targets.warm, smoothing2ms) || ! holds (s.tube, targets.tube, smoothing2ms)
+        || ! holds (s.bits, targets.bits, smoothing2ms) || ! holds (s.crush, targets.crush, smoothing2ms))
+        return false;
+
+    // Warmth, tube and bit reduction give zero for zero; the sample hold repeats what it holds.
+    for (int ch = 0; ch < juce::jmin (2, numChannels); ++ch)
+        if (! silence::isZero (gritHeld[ch]) || (s.crush <= 0.01f && gritCounter[ch] != 0))
+            return false;
+    return true;
+}
+
+void EffectsProcessor::restGrit (const FXParams& params, int numChannels, int numSamples) noexcept
+{
+    if (! params.gritEnable || gritSmoothing.crush <= 0.01f || numSamples <= 0)
+        return;
+
+    // The hold counts on through the silence, taking zeros as it wraps.
+    const int hold = holdSamplesFor (gritSmoothing.crush);
+    for (int ch = 0; ch < juce::jmin (2, numChannels); ++ch)
+    {
+        int count = gritCounter[ch];
+        int steps = numSamples;
+        if (count + 1 >= hold)
+        {
+            count = 0;
+            --steps;
+        }
+        gritCounter[ch] = (int) (((juce::int64) count + steps) % hold);
+    }
+}
+
 //==============================================================================
 void EffectsProcessor::applyReverb (juce::AudioBuffer<float>& buffer, const FXParams& params, const FXModulation& modulation)
 {
-    auto settings = params;
-    settings.reverbSize = juce::jlimit (0.0f, 1.0f, params.reverbSize + modulation.reverbSize);
-    settings.reverbDecay = juce::jlimit (0.0f, 1.0f, params.reverbDecay + modulation.reverbDecay);
-    settings.reverbMix = juce::jlimit (0.0f, 1.0f, params.reverbMix + modulation.reverbMix);
-    settings.reverbWidth = juce::jlimit (0.0f, 1.0f, params.reverbWidth + modulation.reverbWidth);
-    settings.reverbPreDelay = juce::jlimit (0.0f, 200.0f, params.reverbPreDelay + modulation.reverbPreDelay);
-    settings.reverbShimmer = juce::jlimit (0.0f, 1.0f, params.reverbShimmer + modulation.reverbShimmer);
-    settings.reverbDuck = juce::jlimit (0.0f, 1.0f, params.reverbDuck + modulation.reverbDuck);
-    settings.reverbGate = juce::jlimit (20.0f, 500.0f, params.reverbGate + modulation.reverbGate);
-    reverbProcessor.process (buffer, settings);
+    reverbProcessor.process (buffer, reverbSettings (params, modulation));
+}
+
+bool EffectsProcessor::reverbAtRest (const FXParams& params, const FXModulation& modulation) const noexcept
+{
+    return reverbProcessor.isAtRest (reverbSettings (params, modulation));
+}
+
+void EffectsProcessor::restReverb (const FXParams& params, const FXModulation& modulation, int numSamples) noexcept
+{
+    reverbProcessor.passSilence (reverbSettings (params, modulation), numSamples);
 }

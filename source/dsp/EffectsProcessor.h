@@ -8,6 +8,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
+#include <limits>
 #include <vector>
 
 // The effects after the voices, in the order the processor runs them: a modulation effect
@@ -43,6 +44,22 @@ public:
                      const FXModulation& modulation, double sampleRate, double bpm);
     void applyGrit (juce::AudioBuffer<float>& buffer, const FXParams& params, const FXModulation& modulation);
     void applyReverb (juce::AudioBuffer<float>& buffer, const FXParams& params, const FXModulation& modulation);
+
+    // Whether a silent block with these settings would come out of a stage silent and leave its
+    // memory and glides as they are, apart from what the matching rest call moves on. The chorus
+    // never rests: its own LFO runs on in silence, out of reach. The delay takes the processor's
+    // line, which it assumes reset together with reset().
+    bool modulationAtRest (int slot, const FXParams& params, const FXModulation& modulation, int numChannels) const noexcept;
+    bool delayAtRest (const DelayLine& line, const FXParams& params, const FXModulation& modulation, int numChannels,
+                      double sampleRate) const noexcept;
+    bool gritAtRest (const FXParams& params, const FXModulation& modulation, int numChannels) const noexcept;
+    bool reverbAtRest (const FXParams& params, const FXModulation& modulation) const noexcept;
+
+    // What runs on through silence at rest: the flanger's and phaser's LFO and write point, the
+    // sample hold's count, the shimmer's heads. The delay's line moves as a whole and needs none.
+    void restModulation (int slot, const FXParams& params, int numChannels, int numSamples) noexcept;
+    void restGrit (const FXParams& params, int numChannels, int numSamples) noexcept;
+    void restReverb (const FXParams& params, const FXModulation& modulation, int numSamples) noexcept;
 
     // The echo time in samples for a division at a tempo: capped at four seconds and at the
     // line's length while still a floating-point number, so no tempo can make it infinite or
@@ -82,6 +99,16 @@ private:
     // The chorus runs on this many samples at a time, so its centre delay glides in short steps.
     static constexpr int kChorusChunk = 16;
 
+    // A stage's settings for the block: the parameter plus the block's modulation, clamped.
+    struct ModulationSettings
+    {
+        float rate, depth, feedback, mix, delay, tone;
+    };
+    static ModulationSettings modulationSettings (const FXParams& params, const FXModulation& modulation) noexcept;
+    static GritSmoothing gritTargets (const FXParams& params, const FXModulation& modulation) noexcept;
+    static FXParams reverbSettings (const FXParams& params, const FXModulation& modulation) noexcept;
+    static double legacyLfoHz (int type, float rate) noexcept;
+
     void resetSlot (int slot);
     void applyChorus (juce::AudioBuffer<float>& buffer, int slot, float rate, float depth, float mix, float delay, float tone);
     float tilt (int slot, int channel, float wet, float tone) noexcept;
@@ -107,6 +134,12 @@ private:
     std::array<std::vector<float>, kNumSlots> flangerBuffers; // 2 channels x kFlangerLength, sized in prepare
     double gritHeld[2] {};
     int gritCounter[2] {};
+
+    // Samples in a row whose writes into the delay line, and into each flanger memory, were all
+    // zero: once they cover the whole line, the line holds nothing but silence.
+    static constexpr int kLineClear = std::numeric_limits<int>::max();
+    int delaySilentWrites = kLineClear;
+    std::array<int, kNumSlots> flangerSilentWrites {};
 
     // The chorus is fed from this fixed two-channel scratch, never from a copy made in the block.
     float chorusScratch[2][kChorusChunk] {};

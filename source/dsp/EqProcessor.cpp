@@ -1,5 +1,8 @@
 #include "dsp/EqProcessor.h"
 
+#include "dsp/SameBits.h"
+#include "dsp/Silence.h"
+
 #include <cmath>
 
 namespace
@@ -13,6 +16,17 @@ constexpr float kLowestFrequencyHz = 1.0f;
 float gainFactor (float decibels)
 {
     return decibels > kSilentGainDb ? std::pow (10.0f, decibels * 0.05f) : 0.0f;
+}
+
+bool sameSettings (const EqProcessor::Params& a, const EqProcessor::Params& b) noexcept
+{
+    return a.eqLowEnable == b.eqLowEnable && a.eqMid2Enable == b.eqMid2Enable && a.eqMidEnable == b.eqMidEnable
+        && a.eqHighEnable == b.eqHighEnable
+        && sameBits (a.eqMid2Freq, b.eqMid2Freq) && sameBits (a.eqMid2Gain, b.eqMid2Gain) && sameBits (a.eqMid2Q, b.eqMid2Q)
+        && sameBits (a.eqHpFreq, b.eqHpFreq) && sameBits (a.eqLowQ, b.eqLowQ) && sameBits (a.eqLowFreq, b.eqLowFreq)
+        && sameBits (a.eqLowGain, b.eqLowGain) && sameBits (a.eqMidFreq, b.eqMidFreq) && sameBits (a.eqMidGain, b.eqMidGain)
+        && sameBits (a.eqMidQ, b.eqMidQ) && sameBits (a.eqHighQ, b.eqHighQ) && sameBits (a.eqHighFreq, b.eqHighFreq)
+        && sameBits (a.eqHighGain, b.eqHighGain) && sameBits (a.eqLpFreq, b.eqLpFreq);
 }
 } // namespace
 
@@ -56,6 +70,8 @@ void EqProcessor::reset()
         wasActive[band] = false;
         filter (band).reset();
     }
+    bandsSilent = true;
+    glidesHeld = false;
 }
 
 void EqProcessor::updateCoefficients (int band)
@@ -88,16 +104,25 @@ void EqProcessor::updateCoefficients (int band)
     }
 }
 
+void EqProcessor::bandActivity (const Params& params, bool (&active)[numBands]) noexcept
+{
+    active[highPassBand] = params.eqLowEnable && params.eqHpFreq > kLowCutBypassHz;
+    active[lowShelfBand] = params.eqLowEnable;
+    active[midBand] = params.eqMidEnable;
+    active[mid2Band] = params.eqMid2Enable;
+    active[highShelfBand] = params.eqHighEnable;
+    active[lowPassBand] = params.eqHighEnable && params.eqLpFreq < kHighCutBypassHz;
+}
+
+bool EqProcessor::anyRowOn (const Params& params) noexcept
+{
+    return params.eqLowEnable || params.eqMidEnable || params.eqMid2Enable || params.eqHighEnable;
+}
+
 void EqProcessor::process (juce::AudioBuffer<float>& buffer, const Params& params)
 {
-    const bool active[numBands] {
-        params.eqLowEnable && params.eqHpFreq > kLowCutBypassHz,
-        params.eqLowEnable,
-        params.eqMidEnable,
-        params.eqMid2Enable,
-        params.eqHighEnable,
-        params.eqHighEnable && params.eqLpFreq < kHighCutBypassHz
-    };
+    bool active[numBands] {};
+    bandActivity (params, active);
 
     for (int band = 0; band < numBands; ++band)
     {
@@ -107,9 +132,11 @@ void EqProcessor::process (juce::AudioBuffer<float>& buffer, const Params& param
         wasActive[band] = active[band];
     }
 
-    if (! (params.eqLowEnable || params.eqMidEnable || params.eqMid2Enable || params.eqHighEnable))
+    if (! anyRowOn (params))
     {
+        // Every band is off, and each was cleared when it went off.
         smoothingReady = false;
+        bandsSilent = true;
         return;
     }
 
@@ -150,9 +177,13 @@ void EqProcessor::process (juce::AudioBuffer<float>& buffer, const Params& param
         smoothingReady = true;
     }
 
+    lastParams = params;
     const int numChannels = juce::jmin (buffer.getNumChannels(), preparedChannels);
     if (numChannels <= 0 || numSamples <= 0)
+    {
+        glidesHeld = glidesHoldAt (targets);
         return;
+    }
 
     buffer.getWritePointer (0); // the bands write into the buffer: it is no longer clear
     auto whole = juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, (size_t) numChannels);
@@ -168,10 +199,56 @@ void EqProcessor::process (juce::AudioBuffer<float>& buffer, const Params& param
             if (active[band])
                 updateCoefficients (band);
 
-        auto part = whole.getSubBlock ((size_t) start, (size_t) n);
-        juce::dsp::ProcessContextReplacing<float> context (part);
-        for (int band = 0; band < numBands; ++band)
-            if (active[band])
-                filter (band).process (context);
+        processSubBlock (whole.getSubBlock ((size_t) start, (size_t) n), active, start + n == numSamples);
     }
+
+    glidesHeld = glidesHoldAt (targets);
+}
+
+void EqProcessor::processSubBlock (juce::dsp::AudioBlock<float> part, const bool (&active)[numBands], bool lastOfBlock)
+{
+    // A second-order band that hears zeros and gives zeros on two samples in a row holds exact
+    // zeros in its state. So when the block ends in silence, each band's output is looked at
+    // there: all zeros through the chain mean every band has rung out.
+    const bool watch = lastOfBlock && part.getNumSamples() >= 2 && silence::isSilent (part);
+    if (lastOfBlock)
+        bandsSilent = watch;
+
+    juce::dsp::ProcessContextReplacing<float> context (part);
+    for (int band = 0; band < numBands; ++band)
+    {
+        if (! active[band])
+            continue;
+        filter (band).process (context);
+        if (watch && bandsSilent)
+            bandsSilent = silence::isSilent (part);
+    }
+}
+
+bool EqProcessor::glidesHoldAt (const float (&targets)[numValues]) const noexcept
+{
+    // The largest step a block could take towards a target is over the shortest glide and the
+    // longest sub-block; when even that step is lost in the rounding, every value holds still.
+    const float shortestDuration = (float) (kGlideSeconds * sampleRate);
+    for (int k = 0; k < numValues; ++k)
+    {
+        const float largestStep = (targets[k] - smoothed[k]) / shortestDuration * (float) kSubBlock;
+        if (smoothed[k] + largestStep != smoothed[k])
+            return false;
+    }
+    return true;
+}
+
+bool EqProcessor::isAtRest (const Params& params) const noexcept
+{
+    bool active[numBands] {};
+    bandActivity (params, active);
+    for (int band = 0; band < numBands; ++band)
+        if (active[band] != wasActive[band])
+            return false;
+
+    if (! anyRowOn (params))
+        return ! smoothingReady;
+
+    return smoothingReady && bandsSilent && glidesHeld && sameSettings (params, lastParams);
 }

@@ -47,6 +47,11 @@ public:
     void reset();
     void process (juce::AudioBuffer<float>& buffer, const Params& params);
 
+    // Whether a silent block with these settings would come out silent and leave every filter,
+    // glide and switch as it is, so that it can be skipped: the bands rang out to exact zeros and
+    // the glides hold still. Answered from what the last processed block left behind.
+    bool isAtRest (const Params& params) const noexcept;
+
 private:
     enum Band
     {
@@ -75,6 +80,10 @@ private:
 
     void updateCoefficients (int band);
     Filter& filter (int band) noexcept;
+    static void bandActivity (const Params& params, bool (&active)[numBands]) noexcept;
+    static bool anyRowOn (const Params& params) noexcept;
+    bool glidesHoldAt (const float (&targets)[numValues]) const noexcept;
+    void processSubBlock (juce::dsp::AudioBlock<float> part, const bool (&active)[numBands], bool lastOfBlock);
 
     double sampleRate = 44100.0;
     float smoothed[numValues] {};
@@ -82,4 +91,11 @@ private:
     bool wasActive[numBands] {};
     Filter highPass, lowShelf, mid, mid2, highShelf, lowPass;
     int preparedChannels = 0;
+
+    // What the last processed block left behind, for isAtRest: its settings, whether every band
+    // heard and gave only zeros at its end (so all their states are zero), and whether the glides
+    // had stopped moving towards that block's targets.
+    Params lastParams;
+    bool bandsSilent = true;
+    bool glidesHeld = false;
 };

@@ -1,6 +1,6 @@
 #include "dsp/ModulationMatrix.h"
 
-#include "processor/SharedDisplayRecord.h"
+#include "dsp/SharedDisplayRecord.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,10 +2,10 @@
 
 #include "dsp/FXModulation.h"
 #include "dsp/ModEnvelope.h"
+#include "dsp/SharedLfoClock.h"
+#include "dsp/SharedLfoWaves.h"
 #include "dsp/VoiceLfo.h"
 #include "dsp/VoiceModulation.h"
-#include "processor/SharedLfoClock.h"
-#include "processor/SharedLfoWaves.h"
 
 #include <cstdint>
 

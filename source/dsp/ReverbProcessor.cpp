@@ -1,5 +1,8 @@
 #include "dsp/ReverbProcessor.h"
 
+#include "dsp/SameBits.h"
+#include "dsp/Silence.h"
+
 #include <cmath>
 
 namespace
@@ -13,10 +16,34 @@ constexpr double kGateOpenSeconds = 0.001;
 constexpr double kGateCloseSeconds = 0.015;
 constexpr float kGateThreshold = 0.01f;
 constexpr float kSilentMix = 0.0001f;
+// The core glides its damping, feedback and gains over 10 ms after each change; twice that is
+// certainly over.
+constexpr double kCoreGlideSeconds = 0.02;
 
 float onePole (double seconds, double sampleRate)
 {
     return (float) std::exp (-1.0 / (seconds * sampleRate));
+}
+
+bool sameCoreSettings (const juce::dsp::Reverb::Parameters& a, const juce::dsp::Reverb::Parameters& b) noexcept
+{
+    return sameBits (a.roomSize, b.roomSize) && sameBits (a.damping, b.damping) && sameBits (a.wetLevel, b.wetLevel)
+        && sameBits (a.dryLevel, b.dryLevel) && sameBits (a.width, b.width) && sameBits (a.freezeMode, b.freezeMode);
+}
+
+// A glide that stands at the value it would be given, so giving it again changes nothing.
+bool standsAt (const juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>& glide, float value) noexcept
+{
+    return ! glide.isSmoothing() && glide.getTargetValue() == value;
+}
+
+float peakOf (const juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    float peak = 0.0f;
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        peak = juce::jmax (peak, juce::FloatVectorOperations::findMaximum (buffer.getReadPointer (ch), numSamples),
+                           -juce::FloatVectorOperations::findMinimum (buffer.getReadPointer (ch), numSamples));
+    return peak;
 }
 } // namespace
 
@@ -47,6 +74,10 @@ void ReverbProcessor::prepare (double newSampleRate, int)
 
     work.setSize (2, maxBlock);
     gateGains.assign ((size_t) maxBlock, 0.0f);
+    preDelayLength = preDelayLine.getMaximumDelayInSamples() + 1;
+    tailQuietSamples = juce::jmax (1, (int) std::ceil (kTailQuietSeconds * sampleRate));
+    coreGlideSamples = juce::jmax (1, (int) std::ceil (kCoreGlideSeconds * sampleRate));
+    coreSettings = {};
 
     brightCoefficient = (float) (1.0 - std::exp (-juce::MathConstants<double>::twoPi * kBrightHighPassHz / sampleRate));
     duckAttack = onePole (kDuckAttackSeconds, sampleRate);
@@ -72,6 +103,10 @@ void ReverbProcessor::reset()
     gateHoldLeft = 0;
     gateGain = 0.0f;
     active = false;
+    silentInputSamples = 0;
+    quietTailSamples = 0;
+    tailEnded = true;
+    coreSettingsAge = 0;
 }
 
 void ReverbProcessor::process (juce::AudioBuffer<float>& buffer, const FXParams& params)
@@ -99,10 +134,12 @@ void ReverbProcessor::process (juce::AudioBuffer<float>& buffer, const FXParams&
         const int n = juce::jmin (maxBlock, numSamples - start);
 
         // With the return muted the reverb hears silence, so its tail dies away underneath.
+        bool silentChunk = true;
         if (params.reverbMix > kSilentMix && ! inputSilent)
         {
             work.copyFrom (0, 0, buffer, 0, start, n);
             work.copyFrom (1, 0, buffer, numChannels - 1, start, n);
+            silentChunk = silence::isSilent (work.getReadPointer (0), n) && silence::isSilent (work.getReadPointer (1), n);
         }
         else
         {
@@ -110,6 +147,7 @@ void ReverbProcessor::process (juce::AudioBuffer<float>& buffer, const FXParams&
         }
 
         render (params, n);
+        followTail (silentChunk, n);
         returnLevel.setTargetValue (params.reverbMix);
 
         const auto* wetLeft = work.getReadPointer (0);
@@ -140,7 +178,89 @@ void ReverbProcessor::process (juce::AudioBuffer<float>& buffer, const FXParams&
     }
 }
 
-void ReverbProcessor::setReverbParameters (int mode, const FXParams& params)
+void ReverbProcessor::followTail (bool inputSilent, int numSamples) noexcept
+{
+    if (! inputSilent)
+    {
+        silentInputSamples = 0;
+        quietTailSamples = 0;
+        tailEnded = false;
+        return;
+    }
+
+    silentInputSamples = (int) juce::jmin ((juce::int64) silentInputSamples + numSamples, (juce::int64) preDelayLength);
+    if (tailEnded)
+        return;
+
+    if (coreHeardSilence && peakOf (work, numSamples) < kTailEndLevel)
+        quietTailSamples = juce::jmin (quietTailSamples + numSamples, tailQuietSamples);
+    else
+        quietTailSamples = 0;
+
+    // Once the pre-delay line holds only silence too, nothing is left that could sound again.
+    if (silentInputSamples >= preDelayLength && quietTailSamples >= tailQuietSamples)
+        endTail();
+}
+
+void ReverbProcessor::endTail() noexcept
+{
+    reverb.reset();
+    shimmer.clear();
+    brightLow[0] = brightLow[1] = 0.0f;
+    quietTailSamples = 0;
+    tailEnded = true;
+}
+
+int ReverbProcessor::modeOf (const FXParams& params) noexcept
+{
+    return (params.reverbMode >= hall && params.reverbMode <= gated) ? params.reverbMode : (int) hall;
+}
+
+float ReverbProcessor::preDelayTargetFor (const FXParams& params) const noexcept
+{
+    // The longest setting stays clear of the line's end by a few samples.
+    return (float) juce::jlimit (0.0, kMaxPreDelaySeconds * sampleRate - 4.0,
+                                 (double) params.reverbPreDelay * sampleRate / 1000.0);
+}
+
+bool ReverbProcessor::isAtRest (const FXParams& params) const noexcept
+{
+    if (! params.reverbEnable)
+        return ! active;
+    if (! active || ! tailEnded)
+        return false;
+
+    const int mode = modeOf (params);
+    if (mode != lastMode || ! standsAt (returnLevel, params.reverbMix)
+        || ! standsAt (shimmerAmount, mode == shimmerMode ? params.reverbShimmer : 0.0f)
+        || ! standsAt (duckAmount, mode == ducked ? params.reverbDuck : 0.0f)
+        || ! preDelayReady || ! standsAt (preDelay, preDelayTargetFor (params)))
+        return false;
+
+    if (coreSettingsAge < coreGlideSamples || ! sameCoreSettings (coreParametersFor (mode, params), coreSettings))
+        return false;
+
+    // What each mode's own follower or filter holds has to be at rest too. The closing gate may
+    // stop a hair above zero, where its next step no longer moves it.
+    switch (mode)
+    {
+        case bright: return silence::isZero (brightLow[0]) && silence::isZero (brightLow[1]);
+        case ducked: return silence::isZero (duckLevel);
+        case gated: return gateHoldLeft == 0 && gateGain + (0.0f - gateGain) * (1.0f - gateClose) == gateGain;
+        case shimmerMode: return shimmer.filtersRest();
+        default: return true;
+    }
+}
+
+void ReverbProcessor::passSilence (const FXParams& params, int numSamples) noexcept
+{
+    if (! params.reverbEnable || modeOf (params) != shimmerMode)
+        return;
+    // The heads read only while the shimmer is heard, as in render.
+    shimmer.passSilence (numSamples, shimmerAmount.getCurrentValue() > 0.001f);
+}
+
+juce::dsp::Reverb::Parameters ReverbProcessor::coreParametersFor (int mode, const FXParams& params) noexcept
 {
     const float s = params.reverbSize;
     const float d = params.reverbDecay;
@@ -174,7 +294,17 @@ void ReverbProcessor::setReverbParameters (int mode, const FXParams& params)
         default:
             break;
     }
+    return p;
+}
 
+void ReverbProcessor::setReverbParameters (int mode, const FXParams& params)
+{
+    const auto p = coreParametersFor (mode, params);
+    if (! sameCoreSettings (p, coreSettings))
+    {
+        coreSettings = p;
+        coreSettingsAge = 0;
+    }
     reverb.setParameters (p);
 }
 
@@ -184,7 +314,7 @@ void ReverbProcessor::render (const FXParams& params, int numSamples)
     if (n <= 0)
         return;
 
-    const int mode = (params.reverbMode >= hall && params.reverbMode <= gated) ? params.reverbMode : (int) hall;
+    const int mode = modeOf (params);
     ducking = mode == ducked;
     gating = mode == gated;
 
@@ -224,9 +354,7 @@ void ReverbProcessor::render (const FXParams& params, int numSamples)
     auto* left = work.getWritePointer (0);
     auto* right = work.getWritePointer (1);
 
-    // Pre-delay. The longest setting stays clear of the line's end by a few samples.
-    const float preDelayTarget = (float) juce::jlimit (0.0, kMaxPreDelaySeconds * sampleRate - 4.0,
-                                                       (double) params.reverbPreDelay * sampleRate / 1000.0);
+    const float preDelayTarget = preDelayTargetFor (params);
     if (! preDelayReady)
     {
         preDelay.setCurrentAndTargetValue (preDelayTarget);
@@ -266,6 +394,9 @@ void ReverbProcessor::render (const FXParams& params, int numSamples)
         }
     }
 
+    // What the core hears from outside; the shimmer loop feeds it its own tail.
+    coreHeardSilence = silence::isSilent (left, n) && silence::isSilent (right, n);
+
     if (mode == shimmerMode && juce::jmax (shimmerStart, shimmerEnd) > 0.001f)
     {
         // The feed is scaled so that larger rooms, which sustain longer, are fed more gently.
@@ -277,6 +408,7 @@ void ReverbProcessor::render (const FXParams& params, int numSamples)
 
     auto block = juce::dsp::AudioBlock<float> (work).getSubBlock (0, (size_t) n);
     reverb.process (juce::dsp::ProcessContextReplacing<float> (block));
+    coreSettingsAge = juce::jmin (coreSettingsAge + n, coreGlideSamples);
 
     if (mode == bright)
     {

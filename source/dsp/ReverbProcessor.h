@@ -41,6 +41,20 @@ public:
     // Renders numSamples wet samples in the work buffer from the input already copied there.
     void render (const FXParams& params, int numSamples);
 
+    // Whether a silent block with these settings would add nothing and leave the reverb as it is,
+    // apart from what passSilence moves on: the tail has ended and every glide holds still.
+    bool isAtRest (const FXParams& params) const noexcept;
+    // Moves the shimmer loop's heads on as a silent block would; nothing else runs in silence.
+    void passSilence (const FXParams& params, int numSamples) noexcept;
+
+    // The core never rings out to exact zeros: its guard against denormals rounds the combs to a
+    // grid near 1e-8 on which they keep circling, up to about 4e-5 at the largest room. A tail
+    // whose wet has stayed below this level for kTailQuietSeconds while the core heard nothing
+    // from outside (longer than the core's and the shimmer loop's memories, so no energy hides
+    // in them), with the pre-delay line empty too, is over, and the core is cleared.
+    static constexpr float kTailEndLevel = 1.0e-4f; // -80 dBFS
+    static constexpr double kTailQuietSeconds = 0.25;
+
 private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> shimmerAmount;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> duckAmount;
@@ -68,5 +82,26 @@ private:
     float duckAttack = 0.0f, duckRelease = 0.0f;
     float gateOpen = 0.0f, gateClose = 0.0f;
 
+    // The end of the tail: how long only silence has come in, how long the wet has stayed under
+    // kTailEndLevel since, and whether the tail is over (the core, the pre-delay line and the
+    // shimmer loop hold zeros).
+    int silentInputSamples = 0;
+    bool coreHeardSilence = true; // in the chunk just rendered
+    int quietTailSamples = 0;
+    bool tailEnded = true;
+    int tailQuietSamples = 1;
+    int preDelayLength = 1; // samples the pre-delay line holds
+
+    // What the core was last given, and how many samples it has rendered since it changed: the
+    // core glides its own settings for a while after each change.
+    juce::dsp::Reverb::Parameters coreSettings;
+    int coreSettingsAge = 0;
+    int coreGlideSamples = 1;
+
+    static int modeOf (const FXParams& params) noexcept;
+    static juce::dsp::Reverb::Parameters coreParametersFor (int mode, const FXParams& params) noexcept;
+    float preDelayTargetFor (const FXParams& params) const noexcept;
     void setReverbParameters (int mode, const FXParams& params);
+    void followTail (bool inputSilent, int numSamples) noexcept;
+    void endTail() noexcept;
 };

@@ -1,6 +1,7 @@
 #include "dsp/ShimmerLoop.h"
 
 #include "dsp/FastMathLanes.h"
+#include "dsp/Silence.h"
 
 #include <cmath>
 
@@ -106,4 +107,22 @@ void ShimmerLoop::record (const juce::AudioBuffer<float>& wet, int numSamples, f
     recordChannel (wet.getReadPointer (0), left, highLeft, lastInLeft, lowLeft);
     recordChannel (wet.getReadPointer (juce::jmin (1, wet.getNumChannels() - 1)), right, highRight, lastInRight, lowRight);
     writeIndex = (writeIndex + numSamples) % length;
+}
+
+bool ShimmerLoop::filtersRest() const noexcept
+{
+    for (float state : { lowLeft, lowRight, lastInLeft, lastInRight, highLeft, highRight })
+        if (! silence::isZero (state))
+            return false;
+    return true;
+}
+
+void ShimmerLoop::passSilence (int numSamples, bool reading) noexcept
+{
+    if (length <= 0 || numSamples <= 0)
+        return;
+    // The heads step back one sample per sample, the write point forward by the chunk.
+    if (reading)
+        readIndex = (int) ((((juce::int64) readIndex - numSamples) % length + length) % length);
+    writeIndex = (int) (((juce::int64) writeIndex + numSamples) % length);
 }

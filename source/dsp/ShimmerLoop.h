@@ -38,4 +38,11 @@ struct ShimmerLoop
     // Records the wet output of a chunk: a 40 Hz high-pass, then a low-pass whose frequency and
     // gain follow the decay, so long decays ring brighter and build further.
     void record (const juce::AudioBuffer<float>& wet, int numSamples, float decay);
+
+    // Whether the record filters hold zeros, so recording silence writes zeros and changes nothing
+    // else.
+    bool filtersRest() const noexcept;
+    // Moves the write point, and the read heads while they read, as a chunk of silence would when
+    // the loop holds only zeros.
+    void passSilence (int numSamples, bool reading) noexcept;
 };

@@ -3,6 +3,7 @@
 #include "dsp/FastMath.h"
 #include "dsp/FastMathArrays.h"
 #include "dsp/PhaseStepping.h"
+#include "dsp/SameBits.h"
 #include "dsp/SynthSound.h"
 #include "dsp/WavetableSlotReads.h"
 
@@ -473,6 +474,12 @@ __attribute__ ((flatten)) void SynthVoice::renderLanes (SynthVoice* const* voice
 
     for (int lane = 0; lane < count; ++lane)
         voices[lane]->endBlock (startSample, numSamples);
+}
+
+bool SynthVoice::isResting() const noexcept
+{
+    return ! isVoiceActive() && ampEnvelope.isIdle() && ! restartPending && sameBits (lastOutput, 0.0f)
+        && (displayRecord == nullptr || displayRecord->owner.load (std::memory_order_relaxed) != this);
 }
 
 bool SynthVoice::beginBlock()

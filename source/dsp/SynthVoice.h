@@ -2,13 +2,13 @@
 
 #include "dsp/ModulationMatrix.h"
 #include "dsp/PhaseStepping.h"
+#include "dsp/SharedDisplayRecord.h"
+#include "dsp/SharedLfoClock.h"
+#include "dsp/SharedLfoWaves.h"
 #include "dsp/VoiceEnvelope.h"
-#include "dsp/WavetableReadState.h"
 #include "dsp/VoiceFilterSection.h"
 #include "dsp/VoiceRandom.h"
-#include "processor/SharedDisplayRecord.h"
-#include "processor/SharedLfoClock.h"
-#include "processor/SharedLfoWaves.h"
+#include "dsp/WavetableReadState.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -143,6 +143,10 @@ public:
     static double calculateLFOFrequency (int division, double bpm);
 
     double getDisplayFundamental() const noexcept { return displayFundamental; }
+
+    // No note, no tail, no restart pending and the display left alone: the start of a block would
+    // change nothing, so a block without MIDI need not visit the voice.
+    bool isResting() const noexcept;
 
     Oscillator oscillators[kNumOscillators];
 

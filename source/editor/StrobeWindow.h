@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/SharedDisplayRecord.h"
+#include "dsp/SharedDisplayRecord.h"
 
 // The strobe view's window on the owner voice's scope ring: one period of the playing note,
 // ending at the latest rising zero crossing, so the picture stands still while the note plays.

@@ -1,5 +1,6 @@
 #include "processor/EffectsChain.h"
 
+#include "dsp/Silence.h"
 #include "processor/Parameters.h"
 
 #include <cmath>
@@ -94,37 +95,84 @@ EqProcessor::Params makeEqParams (const float* v, const FXModulation& m) noexcep
     return p;
 }
 
-bool process (juce::AudioBuffer<float>& buffer, Stages stages, const FXParams& fxParams,
-              const EqProcessor::Params& eqParams, const FXModulation& modulation, double sampleRate, double bpm)
+namespace
+{
+SilentBlockOutcome run (juce::AudioBuffer<float>& buffer, Stages stages, const FXParams& fxParams,
+                        const EqProcessor::Params& eqParams, const FXModulation& modulation, double sampleRate,
+                        double bpm, bool silentInput)
 {
     const int numChannels = buffer.getNumChannels();
     const int numSamples = buffer.getNumSamples();
+    auto& effects = stages.effects;
 
-    // Every stage is called and checks its own switch.
-    stages.effects.applyModulation (buffer, 0, fxParams, modulation);
-    stages.effects.applyDelay (buffer, stages.delayLine, fxParams, modulation, sampleRate, bpm);
-    stages.effects.applyGrit (buffer, fxParams, modulation);
-    stages.effects.applyReverb (buffer, fxParams, modulation);
-    stages.eq.process (buffer, eqParams);
+    // While the block is still silent, a stage at rest is passed by; every other stage is called
+    // and checks its own switch.
+    bool silent = silentInput;
+    SilentBlockOutcome outcome { false, silentInput };
+    auto stage = [&] (auto&& atRest, auto&& passBy, auto&& apply)
+    {
+        if (silent && atRest())
+        {
+            passBy();
+            return;
+        }
+        outcome.everyStagePassed = false;
+        apply();
+        if (silent)
+            silent = silence::isSilent (buffer, numChannels);
+    };
+    const auto nothing = [] {};
+
+    stage ([&] { return effects.modulationAtRest (0, fxParams, modulation, numChannels); },
+           [&] { effects.restModulation (0, fxParams, numChannels, numSamples); },
+           [&] { effects.applyModulation (buffer, 0, fxParams, modulation); });
+    stage ([&] { return effects.delayAtRest (stages.delayLine, fxParams, modulation, numChannels, sampleRate); },
+           nothing,
+           [&] { effects.applyDelay (buffer, stages.delayLine, fxParams, modulation, sampleRate, bpm); });
+    stage ([&] { return effects.gritAtRest (fxParams, modulation, numChannels); },
+           [&] { effects.restGrit (fxParams, numChannels, numSamples); },
+           [&] { effects.applyGrit (buffer, fxParams, modulation); });
+    stage ([&] { return effects.reverbAtRest (fxParams, modulation); },
+           [&] { effects.restReverb (fxParams, modulation, numSamples); },
+           [&] { effects.applyReverb (buffer, fxParams, modulation); });
+    stage ([&] { return stages.eq.isAtRest (eqParams); }, nothing, [&] { stages.eq.process (buffer, eqParams); });
 
     if (numChannels > 0 && ! buffer.hasBeenCleared())
         buffer.applyGain (0, numSamples, fxParams.outputVolume);
 
     // A stage that blew up must not reach the host: its samples leave as silence and the
     // stages with memory start again from silence at the next block.
-    bool foundNonFinite = false;
-    for (int ch = 0; ch < numChannels; ++ch)
+    if (! silent)
     {
-        auto* samples = buffer.getWritePointer (ch);
-        for (int i = 0; i < numSamples; ++i)
-            if (! std::isfinite (samples[i]))
-            {
-                samples[i] = 0.0f;
-                foundNonFinite = true;
-            }
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            auto* samples = buffer.getWritePointer (ch);
+            for (int i = 0; i < numSamples; ++i)
+                if (! std::isfinite (samples[i]))
+                {
+                    samples[i] = 0.0f;
+                    outcome.foundNonFinite = true;
+                }
+        }
     }
 
-    stages.limiter.process (buffer, numChannels, numSamples);
-    return foundNonFinite;
+    stage ([&] { return stages.limiter.isAtRest(); },
+           [&] { stages.limiter.passSilence (numSamples); },
+           [&] { stages.limiter.process (buffer, numChannels, numSamples); });
+    return outcome;
+}
+} // namespace
+
+bool process (juce::AudioBuffer<float>& buffer, Stages stages, const FXParams& fxParams,
+              const EqProcessor::Params& eqParams, const FXModulation& modulation, double sampleRate, double bpm)
+{
+    return run (buffer, stages, fxParams, eqParams, modulation, sampleRate, bpm, false).foundNonFinite;
+}
+
+SilentBlockOutcome processSilentBlock (juce::AudioBuffer<float>& buffer, Stages stages, const FXParams& fxParams,
+                                       const EqProcessor::Params& eqParams, const FXModulation& modulation,
+                                       double sampleRate, double bpm)
+{
+    return run (buffer, stages, fxParams, eqParams, modulation, sampleRate, bpm, true);
 }
 } // namespace effectschain

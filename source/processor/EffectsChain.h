@@ -31,4 +31,18 @@ struct Stages
 // stages with memory can be reset before the next block.
 bool process (juce::AudioBuffer<float>& buffer, Stages stages, const FXParams& fxParams,
               const EqProcessor::Params& eqParams, const FXModulation& modulation, double sampleRate, double bpm);
+
+struct SilentBlockOutcome
+{
+    bool foundNonFinite = false;
+    bool everyStagePassed = false; // no stage had anything left to do
+};
+
+// The same run for a block that reaches the chain silent: a stage whose memory has rung out is
+// passed by, moving on only what runs through silence, while the others run as usual; once one
+// of them gives out sound, the stages after it run too. The samples and the state it leaves are
+// those of process.
+SilentBlockOutcome processSilentBlock (juce::AudioBuffer<float>& buffer, Stages stages, const FXParams& fxParams,
+                                       const EqProcessor::Params& eqParams, const FXModulation& modulation,
+                                       double sampleRate, double bpm);
 } // namespace effectschain

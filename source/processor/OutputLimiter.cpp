@@ -17,6 +17,13 @@ void OutputLimiter::resetGainState()
     holdCounter = 0;
 }
 
+void OutputLimiter::passSilence (int numSamples) noexcept
+{
+    // Every silent sample asks for unity gain, which the target already has: the hold restarts.
+    if (numSamples > 0)
+        holdCounter = holdSamples;
+}
+
 void OutputLimiter::process (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples)
 {
     if (numSamples <= 0)

@@ -15,6 +15,11 @@ public:
     void resetGainState();
     void process (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples);
 
+    // At unity gain a silent block passes unchanged and leaves only the hold restarted, which
+    // passSilence does without touching the samples.
+    bool isAtRest() const noexcept { return targetGain == 1.0 && gain == 1.0f; }
+    void passSilence (int numSamples) noexcept;
+
     float getGain() const noexcept { return gain; }
 
 private:

@@ -221,6 +221,14 @@ void PerformanceSynth::configure (int voiceLimit, bool mono, double slideMs)
         selectNewest();
 }
 
+bool PerformanceSynth::allVoicesResting() const noexcept
+{
+    for (auto* voice : voices)
+        if (typeid (*voice) != typeid (SynthVoice) || ! static_cast<const SynthVoice*> (voice)->isResting())
+            return false;
+    return true;
+}
+
 void PerformanceSynth::renderVoices (juce::AudioBuffer<float>& outputAudio, int startSample, int numSamples)
 {
     constexpr int kBatch = 16;

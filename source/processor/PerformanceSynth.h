@@ -43,6 +43,10 @@ public:
 
     bool isMonoMode() const noexcept { return monoMode; }
 
+    // Whether every voice rests (see SynthVoice::isResting), so a block without MIDI would leave
+    // them all as they are.
+    bool allVoicesResting() const noexcept;
+
     // The slot of a note on a MIDI channel (1..16); for the tests and the curious.
     const NoteSlot& getNoteSlot (int midiChannel, int midiNoteNumber) const noexcept
     {

@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 
+#include "dsp/SameBits.h"
 #include "dsp/SynthSound.h"
 #include "dsp/SynthVoice.h"
 #include "editor/PluginEditor.h"
@@ -8,6 +9,7 @@
 #include "processor/StoredValues.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -130,6 +132,9 @@ void SynthAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
     transitionGain.reset ((int) std::floor (sampleRate * kTransitionSeconds));
     transitionGain.setCurrentAndTargetValue (1.0f);
     transitionSilent = false;
+    configured = {};
+    pushedWhileResting = false;
+    lastBlockIdle = false;
     prepared = true;
 
     // A preset change that was fading out when the host re-prepared us asks for its fade again.
@@ -184,6 +189,7 @@ void SynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     juce::ScopedNoDenormals noDenormals;
     const int numSamples = buffer.getNumSamples();
 
+    lastBlockIdle = false;
     int expected = 0;
     if (! processingLock.compare_exchange_strong (expected, 1, std::memory_order_acquire))
     {
@@ -252,8 +258,8 @@ void SynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     handleMidiControllers (blockInputMidi);
     updateLfoClockIncrements();
 
-    synth.configure (voiceLimit.load (std::memory_order_relaxed), legalValue (mono) > 0.5f, legalValue (slide));
-    updateVoiceParameters();
+    const bool voicesResting = skipSilentWork && synth.allVoicesResting();
+    updateVoiceParameters (voicesResting, configureVoices (voicesResting));
 
     buffer.clear();
 
@@ -270,7 +276,10 @@ void SynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
         addControlCopies (bassControls, voiceMidi, bassOn, numSamples);
     }
 
-    synth.renderNextBlock (buffer, voiceMidi, 0, numSamples);
+    // Resting voices that are given no MIDI would only be visited to find nothing to do.
+    const bool silentVoices = voicesResting && voiceMidi.isEmpty();
+    if (! silentVoices)
+        synth.renderNextBlock (buffer, voiceMidi, 0, numSamples);
     voiceMidi.clear();
 
     for (int k = 0; k < 4; ++k)
@@ -279,7 +288,7 @@ void SynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
         sharedLfoClock.displayPhase[k].store (sharedLfoClock.phase[k], std::memory_order_relaxed);
     }
 
-    applyEffects (buffer);
+    lastBlockIdle = applyEffects (buffer, silentVoices) && silentVoices;
     applyTransitionGain (buffer);
     spectrumTap.push (buffer);
     processingLock.store (0, std::memory_order_release);
@@ -409,12 +418,45 @@ void SynthAudioProcessor::updateLfoClockIncrements()
     }
 }
 
-void SynthAudioProcessor::updateVoiceParameters()
+bool SynthAudioProcessor::configureVoices (bool voicesResting)
+{
+    const VoiceConfiguration now { voiceLimit.load (std::memory_order_relaxed), legalValue (mono) > 0.5f,
+                                   legalValue (slide) };
+    // The configuration only moves the voices when it changes.
+    if (voicesResting && now.voiceLimit == configured.voiceLimit && now.mono == configured.mono
+        && sameBits (now.slideMs, configured.slideMs))
+        return false;
+
+    synth.configure (now.voiceLimit, now.mono, now.slideMs);
+    configured = now;
+    return true;
+}
+
+void SynthAudioProcessor::refreshParameterCache()
 {
     for (int i = 0; i < EP::count; ++i)
         if (rawParameters[i] != nullptr)
             parameterValues[i] = parameterBounds[i].legal (rawParameters[i]->load (std::memory_order_relaxed));
+}
 
+void SynthAudioProcessor::updateVoiceParameters (bool voicesResting, bool reconfigured)
+{
+    refreshParameterCache();
+
+    // Voices that rest keep what they were given while resting; the same settings again would
+    // change nothing in them.
+    if (voicesResting && pushedWhileResting && ! reconfigured && sameBits (currentTempo, pushedTempo)
+        && std::memcmp (parameterValues, pushedValues, sizeof (parameterValues)) == 0)
+        return;
+
+    pushVoiceParameters();
+    std::memcpy (pushedValues, parameterValues, sizeof (parameterValues));
+    pushedTempo = currentTempo;
+    pushedWhileResting = voicesResting;
+}
+
+void SynthAudioProcessor::pushVoiceParameters()
+{
     const auto& p = parameterValues;
     // Counts, choices and switches travel as floats in their own units; they are truncated.
     const auto asInt = [&p] (EP ep) { return (int) p[ep]; };
@@ -483,7 +525,7 @@ void SynthAudioProcessor::updateVoiceParameters()
     }
 }
 
-EffectsProcessor::FXModulation SynthAudioProcessor::gatherEffectModulation()
+EffectsProcessor::FXModulation SynthAudioProcessor::gatherEffectModulation (bool silentVoices)
 {
     // The Shared-mode LFOs are the same in every voice, so the first voice speaks for them once,
     // sounding or not; the per-voice sources count as their mean over the sounding voices.
@@ -493,6 +535,8 @@ EffectsProcessor::FXModulation SynthAudioProcessor::gatherEffectModulation()
 
     if (auto* first = dynamic_cast<SynthVoice*> (synth.getVoice (0)))
         modulation = first->getSharedFXModulation();
+    if (silentVoices)
+        return modulation;
 
     EffectsProcessor::FXModulation voiceSum;
     int sounding = 0;
@@ -510,17 +554,27 @@ EffectsProcessor::FXModulation SynthAudioProcessor::gatherEffectModulation()
     return modulation;
 }
 
-void SynthAudioProcessor::applyEffects (juce::AudioBuffer<float>& buffer)
+bool SynthAudioProcessor::applyEffects (juce::AudioBuffer<float>& buffer, bool silentVoices)
 {
-    const auto modulation = gatherEffectModulation();
+    const auto modulation = gatherEffectModulation (silentVoices);
     const auto fxParams = effectschain::makeFXParams (parameterValues);
     const auto eqParams = effectschain::makeEqParams (parameterValues, modulation);
+    const effectschain::Stages stages { effects, delayLine, eq, limiter };
+
+    // Voices that gave nothing leave the block silent, and the stages at rest can pass it by.
+    effectschain::SilentBlockOutcome outcome;
+    if (silentVoices)
+        outcome = effectschain::processSilentBlock (buffer, stages, fxParams, eqParams, modulation, getSampleRate(),
+                                                    currentTempo);
+    else
+        outcome.foundNonFinite = effectschain::process (buffer, stages, fxParams, eqParams, modulation,
+                                                        getSampleRate(), currentTempo);
 
     // The chain silences any sample that is not finite before the limiter; the stages with
     // memory then start again from silence at the next block.
-    if (effectschain::process (buffer, { effects, delayLine, eq, limiter }, fxParams, eqParams, modulation,
-                               getSampleRate(), currentTempo))
+    if (outcome.foundNonFinite)
         effectsResetRequest = true;
+    return outcome.everyStagePassed;
 }
 
 //==============================================================================

@@ -2,6 +2,9 @@
 
 #include "dsp/EffectsProcessor.h"
 #include "dsp/EqProcessor.h"
+#include "dsp/SharedDisplayRecord.h"
+#include "dsp/SharedLfoClock.h"
+#include "dsp/SharedLfoWaves.h"
 #include "processor/BasslineGenerator.h"
 #include "processor/ChannelControlMirror.h"
 #include "processor/ChordArp.h"
@@ -10,9 +13,6 @@
 #include "processor/ParameterBounds.h"
 #include "processor/Parameters.h"
 #include "processor/PerformanceSynth.h"
-#include "processor/SharedDisplayRecord.h"
-#include "processor/SharedLfoClock.h"
-#include "processor/SharedLfoWaves.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -70,6 +70,15 @@ public:
     void resetPerformanceForPreset();
 
     PresetManager& getPresetManager() noexcept { return *presetManager; }
+
+    // While nothing sounds, a block skips the voices and every stage of the chain whose memory
+    // has rung out; the output and all later blocks stay the same to the bit. Switched off, every
+    // block does all its work, so that the tests and the benchmark can compare the two. Set it
+    // before the first block.
+    bool skipSilentWork = true;
+    // Whether the last block found nothing to do: no voice sounding or starting, and every stage
+    // of the chain at rest.
+    bool lastBlockWasIdle() const noexcept { return lastBlockIdle; }
 
     // How many restored states changed the modulation type, and the type the last of them brought.
     // A new modulation type takes its usual settings from the FX page, but a restored state that
@@ -152,11 +161,28 @@ private:
     ChannelControlMirror bassControls { BasslineGenerator::kMidiChannel, ChannelControlMirror::channelBit (ChordArp::kMidiChannel) };
     bool pendingMidiOverflowed = false; // audio thread only
 
+    // What the voices were last given (audio thread only): a block whose voices all rest skips
+    // giving them the same again, which would change nothing.
+    struct VoiceConfiguration
+    {
+        int voiceLimit = -1;
+        bool mono = false;
+        float slideMs = -1.0f;
+    };
+    VoiceConfiguration configured;
+    float pushedValues[EP::count] {};
+    double pushedTempo = 0.0;
+    bool pushedWhileResting = false;
+    bool lastBlockIdle = false;
+
     void handleMidiControllers (const juce::MidiBuffer& midi);
     void syncArpSettings();
-    void updateVoiceParameters();
-    void applyEffects (juce::AudioBuffer<float>& buffer);
-    EffectsProcessor::FXModulation gatherEffectModulation();
+    bool configureVoices (bool voicesResting);
+    void refreshParameterCache();
+    void updateVoiceParameters (bool voicesResting, bool reconfigured);
+    void pushVoiceParameters();
+    bool applyEffects (juce::AudioBuffer<float>& buffer, bool silentVoices);
+    EffectsProcessor::FXModulation gatherEffectModulation (bool silentVoices);
     void updateLfoClockIncrements();
     void updateTempo();
     float legalValue (EP slot) const noexcept;

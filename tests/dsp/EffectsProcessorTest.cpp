@@ -334,6 +334,34 @@ TEST (EffectsDelay, SwitchingOffClearsTheEchoes)
     EXPECT_EQ (peak (after), 0.0f) << "no echo of what played before the switch";
 }
 
+TEST (EffectsDelay, RestsOnlyOnceItsWholeLineHasHeardSilence)
+{
+    // Without feedback the echo is over after one delay time, but what the line still holds
+    // further back would sound at a longer delay: the delay rests once all of it is silence.
+    Effects fx (48000.0);
+    const auto params = delaySettings (6, 0.5f, 0.0f);
+    auto hit = impulseAt (10, 512);
+    fx.effects->applyDelay (hit, *fx.line, params, {}, fx.sampleRate, 120.0);
+
+    const int lineLength = fx.line->getMaximumDelayInSamples() + 1;
+    juce::AudioBuffer<float> silence (2, 4096);
+    int heard = 0;
+    while (heard + silence.getNumSamples() < lineLength)
+    {
+        silence.clear();
+        fx.effects->applyDelay (silence, *fx.line, params, {}, fx.sampleRate, 120.0);
+        heard += silence.getNumSamples();
+        ASSERT_FALSE (fx.effects->delayAtRest (*fx.line, params, {}, 2, fx.sampleRate)) << heard;
+    }
+    silence.clear();
+    fx.effects->applyDelay (silence, *fx.line, params, {}, fx.sampleRate, 120.0);
+    EXPECT_TRUE (fx.effects->delayAtRest (*fx.line, params, {}, 2, fx.sampleRate));
+
+    auto moreMix = params;
+    moreMix.delayMix = 0.6f;
+    EXPECT_FALSE (fx.effects->delayAtRest (*fx.line, moreMix, {}, 2, fx.sampleRate)) << "its mix would glide";
+}
+
 TEST (EffectsDelay, ModulationBelowZeroStopsAtZero)
 {
     Effects fx (48000.0);

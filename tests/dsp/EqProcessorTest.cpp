@@ -116,6 +116,50 @@ TEST (Eq, SettingChangeGlidesWithoutAClick)
     EXPECT_LT (peak (buffer, 19 * 64 + 48, 19 * 64 + 96), 0.5f * finalAmplitude) << "not at once";
 }
 
+TEST (Eq, RestsOnceItsBandsHaveRungOutAndItsGlidesHold)
+{
+    const double rate = 48000.0;
+    auto eq = makeEq (rate);
+    EqProcessor::Params params;
+    params.eqLowEnable = true;
+    params.eqLowGain = 9.0f;
+    params.eqHpFreq = 40.0f;
+    params.eqHighEnable = true;
+    params.eqLpFreq = 6000.0f;
+
+    auto tone = sine (2, 4800, 80.0, rate, 0.5f);
+    eq->process (tone, params);
+    EXPECT_FALSE (eq->isAtRest (params)) << "ringing";
+
+    auto restsAfter = [&] (const EqProcessor::Params& settings)
+    {
+        juce::AudioBuffer<float> silence (2, 256);
+        for (int block = 0; block < 400; ++block)
+        {
+            silence.clear();
+            eq->process (silence, settings);
+            if (eq->isAtRest (settings))
+            {
+                // At rest, the next silent block comes out silent.
+                silence.clear();
+                eq->process (silence, settings);
+                return peak (silence) == 0.0f && eq->isAtRest (settings) ? block : -2;
+            }
+        }
+        return -1;
+    };
+    EXPECT_GE (restsAfter (params), 0) << "the bands ring out to exact zeros";
+
+    auto louder = params;
+    louder.eqLowGain = 12.0f;
+    EXPECT_FALSE (eq->isAtRest (louder)) << "the gain would glide";
+    EXPECT_GE (restsAfter (louder), 1) << "and rests once it has arrived";
+
+    auto off = louder;
+    off.eqHighEnable = false;
+    EXPECT_FALSE (eq->isAtRest (off)) << "a band switching off";
+}
+
 TEST (Eq, FrequenciesStayBelowNyquistAtLowSampleRates)
 {
     // At 22.05 kHz the high shelf at 18 kHz and the high cut at 15 kHz would lie above half the

@@ -1,8 +1,8 @@
 #include "dsp/ModulationMatrix.h"
 #include "dsp/FastMath.h"
-#include "processor/SharedDisplayRecord.h"
-#include "processor/SharedLfoClock.h"
-#include "processor/SharedLfoWaves.h"
+#include "dsp/SharedDisplayRecord.h"
+#include "dsp/SharedLfoClock.h"
+#include "dsp/SharedLfoWaves.h"
 #include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>

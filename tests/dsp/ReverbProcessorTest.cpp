@@ -130,6 +130,34 @@ TEST_P (ReverbModes, TailDecaysToSilence)
     EXPECT_LT (late, 1.0e-5 * early) << "at least 100 dB down after 20 s";
 }
 
+TEST_P (ReverbModes, TailEndsInExactSilenceOnlyBelowItsFloor)
+{
+    // The largest room circles longest; its tail must still end, in exact zeros, and only once
+    // it has stayed under the floor for a while.
+    const juce::ScopedNoDenormals asInTheProcessor;
+    const double rate = 48000.0;
+    auto params = reverbSettings (GetParam(), 1.0f);
+    params.reverbSize = 1.0f;
+    params.reverbDecay = 1.0f;
+    params.reverbShimmer = 1.0f;
+    params.reverbDuck = 1.0f;
+    auto reverb = makeReverb (rate);
+    auto buffer = burstThenSilence (rate, 0.3, 30.0);
+    processInBlocks (buffer, 512, [&] (auto& block) { reverb->process (block, params); });
+
+    int lastSound = -1;
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+        if (buffer.getSample (0, i) != 0.0f || buffer.getSample (1, i) != 0.0f)
+            lastSound = i;
+    const int end = buffer.getNumSamples();
+    ASSERT_LT (lastSound, end - (int) rate) << "a second of exact silence at the end";
+    EXPECT_TRUE (reverb->isAtRest (params));
+
+    const int quiet = (int) (ReverbProcessor::kTailQuietSeconds * rate);
+    EXPECT_LT (peak (buffer, lastSound - quiet, lastSound + 1), ReverbProcessor::kTailEndLevel) << "ended under the floor";
+    EXPECT_GT (peak (buffer, (int) (0.3 * rate), (int) (0.6 * rate)), 1.0e-2f) << "a tail at all";
+}
+
 TEST_P (ReverbModes, SwitchingOffAndOnStartsWithAnEmptyRoom)
 {
     auto params = reverbSettings (GetParam(), 0.5f);

@@ -87,6 +87,24 @@ TEST_F (Limiter, TransientHoldsThirtyMillisecondsThenRecoversToExactlyOne)
     EXPECT_EQ (limiter.getGain(), 1.0f);
 }
 
+TEST_F (Limiter, RestsOnlyAtUnityGain)
+{
+    EXPECT_TRUE (limiter.isAtRest()) << "a fresh limiter";
+    auto loud = sine (480, 2.0f);
+    limiter.process (loud, 2, 480);
+    EXPECT_FALSE (limiter.isAtRest()) << "holding a reduction";
+
+    juce::AudioBuffer<float> quiet (2, 4800);
+    for (int block = 0; block < 30 && ! limiter.isAtRest(); ++block)
+    {
+        quiet.clear();
+        limiter.process (quiet, 2, 4800);
+    }
+    EXPECT_TRUE (limiter.isAtRest()) << "recovered to exactly 1 within three seconds";
+    limiter.passSilence (4800);
+    EXPECT_EQ (limiter.getGain(), 1.0f);
+}
+
 TEST_F (Limiter, QuietSignalPassesUnchanged)
 {
     auto buffer = sine (4800, 0.5f);
