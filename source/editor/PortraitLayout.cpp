@@ -18,6 +18,7 @@ constexpr int kPanelCount = 4;
 constexpr int kCentreGroup = 4;
 const juce::Identifier kBaseFontProperty { "portraitBaseFont" };
 constexpr float kLabelEnlargement = 1.25f;
+constexpr int kCaptionHeight = 20; // the box of a caption under its control
 
 juce::Identifier panelProperty (int panel)
 {
@@ -126,6 +127,9 @@ Metrics metricsFor (const std::array<Group, 5>& groups, int width, int height)
     const int innerHeight = height - 98;
     m.rowHeight = std::min (innerHeight / (m.topRows + m.bottomRows + centreRows), 104);
     m.dialSize = std::min (std::min (innerHeight / 7, 104) - 20, (width - 30) / 4 - 12);
+    // A page of many rows gets smaller dials, so that each caption fits between its dial and the
+    // dial of the row below.
+    m.dialSize = std::min (m.dialSize, m.rowHeight - kCaptionHeight);
     return m;
 }
 
@@ -179,7 +183,7 @@ void placeCell (juce::Component& tab, const std::vector<Item>& cell, juce::Recta
         if (item.isLabel)
         {
             enlargeLabel (static_cast<juce::Label&> (*item.component));
-            setBoundsInTab (tab, *item.component, { cellX + 2, labelTop (cell, cellY, m), cellW - 4, 20 });
+            setBoundsInTab (tab, *item.component, { cellX + 2, labelTop (cell, cellY, m), cellW - 4, kCaptionHeight });
             continue;
         }
 

@@ -92,11 +92,13 @@ TEST_F (PageTexts, EveryItemOfEveryMenuShowsWholeInEveryThemeAndLayout)
 TEST_F (PageTexts, InPortraitCaptionsStandClearOfTheDialsAndEveryControlStaysOnItsPage)
 {
     Layout::setPreviewView (Layout::PreviewView::PhonePortrait);
+    // The standalone application's Settings page holds two dials more, and so more rows.
+    for (const auto wrapper : { juce::AudioProcessor::wrapperType_Undefined, juce::AudioProcessor::wrapperType_Standalone })
     for (const int theme : { ThemeManager::dark, ThemeManager::light, ThemeManager::redMetal })
     {
-        SCOPED_TRACE (theme);
+        SCOPED_TRACE (juce::String (theme) + (wrapper == juce::AudioProcessor::wrapperType_Standalone ? ", standalone" : ""));
         ThemeManager::getInstance().setTheme (theme);
-        open();
+        open (wrapper);
         onEveryPage ([&] (juce::Component& page)
         {
             const auto pageBounds = page.getLocalBounds().toFloat();
