@@ -92,6 +92,35 @@ juce::String withCharactersUnescaped (const juce::String& json)
 
     return out.toUTF8();
 }
+
+// Counts the open brackets outside strings in one pass, without recursion.
+bool nestsDeeperThan (const juce::String& json, int limit)
+{
+    int depth = 0;
+    bool inString = false;
+
+    for (const char* c = json.toRawUTF8(); *c != 0; ++c)
+    {
+        if (inString)
+        {
+            if (*c == '\\' && c[1] != 0)
+                ++c; // the escaped character cannot end the string
+            else if (*c == '"')
+                inString = false;
+        }
+        else if (*c == '"')
+            inString = true;
+        else if (*c == '[' || *c == '{')
+        {
+            if (++depth > limit)
+                return true;
+        }
+        else if (*c == ']' || *c == '}')
+            --depth;
+    }
+
+    return false;
+}
 } // namespace
 
 juce::String PresetBankJson::toText (const juce::var& bank, int maximumDecimalPlaces)
@@ -101,5 +130,8 @@ juce::String PresetBankJson::toText (const juce::var& bank, int maximumDecimalPl
 
 juce::var PresetBankJson::parse (const juce::String& text)
 {
+    if (nestsDeeperThan (text, kMaximumDepth))
+        return {};
+
     return juce::JSON::parse (withCharactersUnescaped (text));
 }

@@ -3,8 +3,13 @@
 #include "BinaryData.h"
 #include "processor/PluginProcessor.h"
 #include "processor/PresetBankJson.h"
+#include "processor/PresetIds.h"
+#include "processor/PresetNames.h"
 #include "processor/StoredValues.h"
+#include "processor/UserBankFile.h"
+#include "processor/UserBankLock.h"
 
+#include <set>
 #include <utility>
 
 namespace
@@ -15,6 +20,10 @@ constexpr int kTickMs = 2;
 // A prepared processor that has not reached silence by then is not running blocks (the host
 // stopped calling it without releasing it), so the change is applied without the fade.
 constexpr double kStallTimeoutMs = 200.0;
+
+// How long a change waits for another program that is changing the bank. That program holds it
+// for one read and write, a fraction of a second even for thousands of presets.
+constexpr int kBankLockWaitMs = 2000;
 
 constexpr int kPresetVersion = 2;
 constexpr int kMaxDecimalPlaces = 15;
@@ -35,12 +44,6 @@ struct ProcessingLockRelease
     ~ProcessingLockRelease() { lock.store (0); }
 };
 
-juce::String makeUserId()
-{
-    const auto value = static_cast<juce::uint32> (juce::Random::getSystemRandom().nextInt());
-    return juce::String::toHexString (value).paddedLeft ('0', 8).substring (0, 8);
-}
-
 juce::var makeBankObject (const juce::Array<juce::var>& bank)
 {
     auto* root = new juce::DynamicObject();
@@ -54,26 +57,6 @@ const juce::Array<juce::var>* presetsOf (const juce::var& bank)
     return bank.getDynamicObject() != nullptr ? bank.getProperty (kPresetsKey, {}).getArray() : nullptr;
 }
 
-// The new text goes to a hidden file beside the target and is renamed over it only when it was
-// written completely, so a full disk or a crash never leaves half a bank behind.
-bool replaceFileContents (const juce::File& target, const juce::String& text)
-{
-    juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
-
-    {
-        juce::FileOutputStream out (temporary.getFile());
-
-        if (! out.openedOk() || ! out.writeText (text, false, false, "\r\n"))
-            return false;
-
-        out.flush();
-
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    return temporary.overwriteTargetFileWithTemporary();
-}
 } // namespace
 
 PresetManager::PresetManager (SynthAudioProcessor& processorToControl)
@@ -88,7 +71,7 @@ PresetManager::PresetManager (SynthAudioProcessor& processorToControl)
 
     systemCount = presets.size();
 
-    loadUserPresets();
+    reloadUserPresets();
 }
 
 PresetManager::~PresetManager()
@@ -325,33 +308,34 @@ juce::var PresetManager::buildPresetData() const
     return juce::var (record);
 }
 
-int PresetManager::saveUserPreset (const juce::String& name)
+juce::var PresetManager::buildUserPreset (const juce::String& id, const juce::String& name) const
 {
-    takeRestoredId();
-    lastUpdateFailure = UpdateFailure::none;
-
     auto record = buildPresetData();
-    const auto id = makeUserId();
     auto* object = record.getDynamicObject();
     object->setProperty (kIdKey, id);
     object->setProperty (kNameKey, name);
     object->setProperty (kDescriptionKey, kUserDescription);
+    return record;
+}
 
-    juce::Array<juce::var> bank;
+int PresetManager::saveUserPreset (const juce::String& name)
+{
+    juce::String id;
 
-    if (! readUserBank (bank))
-    {
-        failUpdate (UpdateFailure::userBankUnreadable);
+    const bool saved = changeUserBank ([&] (juce::Array<juce::var>& bank) {
+        // The bank as it is now, which another program may have added to since it was listed.
+        std::set<juce::String> taken (ids.begin(), ids.begin() + systemCount);
+
+        for (const auto& entry : bank)
+            taken.insert (entry.getProperty (kIdKey, {}).toString());
+
+        id = PresetIds::makeNew ([&taken] (const juce::String& candidate) { return taken.count (candidate) != 0; });
+        bank.add (buildUserPreset (id, name));
+        return UpdateFailure::none;
+    });
+
+    if (! saved)
         return -1;
-    }
-
-    bank.add (record);
-
-    if (! writeUserBank (bank))
-    {
-        failUpdate (UpdateFailure::fileNotWritten);
-        return -1;
-    }
 
     const int index = indexOfId (id);
     setCurrentIndex (index);
@@ -360,57 +344,91 @@ int PresetManager::saveUserPreset (const juce::String& name)
 
 bool PresetManager::overwriteUserPreset (const juce::String& id, const juce::String& name)
 {
-    takeRestoredId();
-    lastUpdateFailure = UpdateFailure::none;
-
-    if (id.isEmpty() || juce::isPositiveAndBelow (ids.indexOf (id), systemCount))
+    if (isSystemId (id))
         return failUpdate (UpdateFailure::presetNotFound);
 
-    juce::Array<juce::var> bank;
+    return changeUserBank ([&] (juce::Array<juce::var>& bank) {
+        for (auto& entry : bank)
+        {
+            if (entry.getProperty (kIdKey, {}).toString() == id)
+            {
+                entry = buildUserPreset (id, name);
+                return UpdateFailure::none;
+            }
+        }
 
-    if (! readUserBank (bank))
-        return failUpdate (UpdateFailure::userBankUnreadable);
-
-    for (auto& entry : bank)
-    {
-        if (entry.getProperty (kIdKey, {}).toString() != id)
-            continue;
-
-        auto record = buildPresetData();
-        auto* object = record.getDynamicObject();
-        object->setProperty (kIdKey, id);
-        object->setProperty (kNameKey, name);
-        object->setProperty (kDescriptionKey, kUserDescription);
-        entry = record;
-        return writeUserBank (bank) || failUpdate (UpdateFailure::fileNotWritten);
-    }
-
-    return failUpdate (UpdateFailure::presetNotFound);
+        return UpdateFailure::presetNotFound;
+    });
 }
 
 bool PresetManager::deleteUserPreset (const juce::String& id)
 {
+    if (isSystemId (id))
+        return failUpdate (UpdateFailure::presetNotFound);
+
+    return changeUserBank ([&] (juce::Array<juce::var>& bank) {
+        for (int i = 0; i < bank.size(); ++i)
+        {
+            if (bank.getReference (i).getProperty (kIdKey, {}).toString() == id)
+            {
+                bank.remove (i);
+                return UpdateFailure::none;
+            }
+        }
+
+        return UpdateFailure::presetNotFound;
+    });
+}
+
+bool PresetManager::isSystemId (const juce::String& id) const
+{
+    return id.isEmpty() || juce::isPositiveAndBelow (ids.indexOf (id), systemCount);
+}
+
+juce::StringArray PresetManager::systemIds() const
+{
+    return juce::StringArray (ids.begin(), systemCount);
+}
+
+bool PresetManager::changeUserBank (const std::function<UpdateFailure (juce::Array<juce::var>&)>& change)
+{
     takeRestoredId();
     lastUpdateFailure = UpdateFailure::none;
 
-    if (id.isEmpty() || juce::isPositiveAndBelow (ids.indexOf (id), systemCount))
-        return failUpdate (UpdateFailure::presetNotFound);
+    const auto file = getUserPresetFile();
+
+    if (file.getParentDirectory().createDirectory().failed())
+        return failUpdate (UpdateFailure::fileNotWritten);
+
+    // From the read to the replace, so a change another program makes meanwhile is never lost.
+    const UserBankLock lock (file, kBankLockWaitMs);
+
+    if (lock.getState() == UserBankLock::State::busy)
+        return failUpdate (UpdateFailure::bankBusy);
+
+    if (lock.getState() == UserBankLock::State::unavailable)
+        return failUpdate (UpdateFailure::fileNotWritten);
 
     juce::Array<juce::var> bank;
 
     if (! readUserBank (bank))
         return failUpdate (UpdateFailure::userBankUnreadable);
 
-    for (int i = 0; i < bank.size(); ++i)
-    {
-        if (bank.getReference (i).getProperty (kIdKey, {}).toString() == id)
-        {
-            bank.remove (i);
-            return writeUserBank (bank) || failUpdate (UpdateFailure::fileNotWritten);
-        }
-    }
+    const auto failure = change (bank);
 
-    return failUpdate (UpdateFailure::presetNotFound);
+    if (failure != UpdateFailure::none)
+        return failUpdate (failure);
+
+    // No other program can be half-way through a save now, so what is left was left by a kill.
+    UserBankFile::removeLeftoverTemporaries (file);
+
+    if (! writeBankFile (bank))
+        return failUpdate (UpdateFailure::fileNotWritten);
+
+    // The bank just written is the file as it stands while the lock is held: no need to read it
+    // again, which would take as long as the write itself.
+    listUserPresets (bank, UserBankState::readable);
+    return true;
 }
 
 bool PresetManager::failUpdate (UpdateFailure failure)
@@ -422,6 +440,13 @@ bool PresetManager::failUpdate (UpdateFailure failure)
 //==============================================================================
 void PresetManager::reloadUserPresets()
 {
+    juce::Array<juce::var> bank;
+    const bool readable = readUserBank (bank);
+    listUserPresets (bank, readable ? UserBankState::readable : UserBankState::unreadable);
+}
+
+void PresetManager::listUserPresets (const juce::Array<juce::var>& bank, UserBankState state)
+{
     takeRestoredId();
 
     const auto remembered = juce::isPositiveAndBelow (currentIndex, ids.size()) ? ids[currentIndex]
@@ -432,15 +457,9 @@ void PresetManager::reloadUserPresets()
     names.removeRange (systemCount, userCount);
     ids.removeRange (systemCount, userCount);
 
-    loadUserPresets();
-    setCurrentIndex (indexOfId (remembered));
-}
-
-void PresetManager::loadUserPresets()
-{
-    juce::Array<juce::var> bank;
-    userBankState = readUserBank (bank) ? UserBankState::readable : UserBankState::unreadable;
     appendPresets (bank);
+    userBankState = state;
+    setCurrentIndex (indexOfId (remembered));
 }
 
 void PresetManager::appendPresets (const juce::Array<juce::var>& bank)
@@ -448,7 +467,7 @@ void PresetManager::appendPresets (const juce::Array<juce::var>& bank)
     for (const auto& entry : bank)
     {
         presets.add (entry);
-        names.add (entry.getProperty (kNameKey, "Preset").toString());
+        names.add (PresetNames::oneLine (entry.getProperty (kNameKey, "Preset").toString()));
         ids.add (entry.getProperty (kIdKey, {}).toString());
     }
 }
@@ -463,30 +482,34 @@ bool PresetManager::readUserBank (juce::Array<juce::var>& bank) const
     if (! file.exists())
         return true;
 
-    const auto parsed = PresetBankJson::parse (file.loadFileAsString());
+    const auto parsed = PresetBankJson::parse (UserBankFile::readText (file));
     const auto* list = presetsOf (parsed);
 
     if (list == nullptr)
         return false;
 
     bank = *list;
+    PresetIds::giveEachItsOwn (bank, systemIds());
     return true;
 }
 
 bool PresetManager::writeUserBank (const juce::Array<juce::var>& bank)
+{
+    if (! writeBankFile (bank))
+        return false;
+
+    reloadUserPresets();
+    return true;
+}
+
+bool PresetManager::writeBankFile (const juce::Array<juce::var>& bank) const
 {
     const auto file = getUserPresetFile();
 
     if (file.getParentDirectory().createDirectory().failed())
         return false;
 
-    const auto text = PresetBankJson::toText (makeBankObject (bank), kMaxDecimalPlaces);
-
-    if (! replaceFileContents (file, text))
-        return false;
-
-    reloadUserPresets();
-    return true;
+    return UserBankFile::replace (file, PresetBankJson::toText (makeBankObject (bank), kMaxDecimalPlaces));
 }
 
 juce::File PresetManager::getUserPresetFile() const

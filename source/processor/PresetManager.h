@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
 
 class SynthAudioProcessor;
 
@@ -39,7 +40,9 @@ public:
     bool hasPendingPreset() const;
 
     // Each returns -1 or false when nothing was changed, and getLastUpdateFailure() says why; a
-    // user file that exists but cannot be read as a bank is never overwritten.
+    // user file that exists but cannot be read as a bank is never overwritten. Each holds the
+    // bank's lock against other programs from its read of the file to its replace, so a change
+    // reported as done is never undone by another program's.
     int saveUserPreset (const juce::String& name);
     bool overwriteUserPreset (const juce::String& id, const juce::String& name);
     bool deleteUserPreset (const juce::String& id);
@@ -49,7 +52,8 @@ public:
         none,
         userBankUnreadable, // the file is there but could not be read; it was left alone
         fileNotWritten,     // the folder or the file could not be written
-        presetNotFound      // a system preset, or an id the user file does not hold
+        presetNotFound,     // a system preset, or an id the user file does not hold
+        bankBusy            // another program kept the bank locked for the whole wait
     };
     UpdateFailure getLastUpdateFailure() const noexcept { return lastUpdateFailure; }
 
@@ -80,9 +84,17 @@ public:
 private:
     void timerCallback() override;
     void applyPreset (const juce::var& preset);
-    void loadUserPresets();
+    void listUserPresets (const juce::Array<juce::var>& bank, UserBankState state);
+    bool writeBankFile (const juce::Array<juce::var>& bank) const;
     void appendPresets (const juce::Array<juce::var>& bank);
     bool failUpdate (UpdateFailure failure);
+    bool isSystemId (const juce::String& id) const;
+    juce::StringArray systemIds() const;
+    juce::var buildUserPreset (const juce::String& id, const juce::String& name) const;
+
+    // Reads the user bank with the bank locked, lets change edit it, and writes it back whole;
+    // false with getLastUpdateFailure() set when anything stood in the way.
+    bool changeUserBank (const std::function<UpdateFailure (juce::Array<juce::var>&)>& change);
 
     void takeRestoredId();
     void setCurrentIndex (int index);

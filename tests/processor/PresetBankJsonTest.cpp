@@ -6,19 +6,14 @@
 #include "processor/PresetBankJson.h"
 #include "processor/PresetManager.h"
 #include "support/ProcessorHarness.h"
+#include "support/UserBankFiles.h"
 
 #include <memory>
 #include <vector>
 
 namespace
 {
-juce::File userFile()
-{
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-        .getChildFile ("VantrelAudio")
-        .getChildFile ("Morvala")
-        .getChildFile ("synth_presets_user.json");
-}
+using test::userBankFile;
 
 juce::String utf8 (const char* text)
 {
@@ -53,15 +48,15 @@ juce::StringArray userNames (const PresetManager& presets)
 // The user file as an earlier version read it: the framework's parser on the file's text.
 juce::var bankAsEarlierVersionsReadIt()
 {
-    return juce::JSON::parse (userFile().loadFileAsString());
+    return juce::JSON::parse (userBankFile().loadFileAsString());
 }
 } // namespace
 
 class PresetBankJsonTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { userFile().getParentDirectory().getParentDirectory().deleteRecursively(); }
-    void TearDown() override { userFile().getParentDirectory().getParentDirectory().deleteRecursively(); }
+    void SetUp() override { userBankFile().getParentDirectory().getParentDirectory().deleteRecursively(); }
+    void TearDown() override { userBankFile().getParentDirectory().getParentDirectory().deleteRecursively(); }
 };
 
 TEST_F (PresetBankJsonTest, EveryNameReadsBackWholeInThisRunAndAfterARestart)
@@ -96,7 +91,7 @@ TEST_F (PresetBankJsonTest, EveryNameReadsBackWholeInThisRunAndAfterARestart)
         EXPECT_EQ (codePoints (readBack[i]), codePoints (names[i])) << names[i];
 
     // The characters are in the file as themselves, so an earlier version reads them whole too.
-    const auto text = userFile().loadFileAsString();
+    const auto text = userBankFile().loadFileAsString();
     EXPECT_TRUE (text.contains (names[0]));
     EXPECT_FALSE (text.containsIgnoreCase ("\\uD83C\\uDF19"));
     const auto bank = bankAsEarlierVersionsReadIt();
@@ -117,9 +112,9 @@ TEST_F (PresetBankJsonTest, SplitPairsOfAnEarlierVersionAreJoinedAndHalfAPairSpo
         { "id": "dddd0004", "name": "Kept \\uD83C\\uDF19 \u0022quoted\u0022 caf\u00e9", "parameters": {} },
         { "id": "eeee0005", "name": "After", "parameters": {} }
     ] })");
-    ASSERT_TRUE (userFile().getParentDirectory().createDirectory().wasOk());
-    ASSERT_TRUE (userFile().replaceWithText (written));
-    const auto writtenText = userFile().loadFileAsString();
+    ASSERT_TRUE (userBankFile().getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (userBankFile().replaceWithText (written));
+    const auto writtenText = userBankFile().loadFileAsString();
 
     const juce::StringArray expected {
         utf8 (u8"Pad 🌙 Moon"),
@@ -137,7 +132,7 @@ TEST_F (PresetBankJsonTest, SplitPairsOfAnEarlierVersionAreJoinedAndHalfAPairSpo
         EXPECT_EQ (codePoints (names[i]), codePoints (expected[i])) << expected[i];
 
     // Reading repairs the names only; the file changes with the next save, which keeps every text.
-    EXPECT_EQ (userFile().loadFileAsString(), writtenText);
+    EXPECT_EQ (userBankFile().loadFileAsString(), writtenText);
     ASSERT_GE (presets.saveUserPreset ("Next"), 0);
     const auto bank = bankAsEarlierVersionsReadIt();
     const auto* list = bank["presets"].getArray();

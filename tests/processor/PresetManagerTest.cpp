@@ -3,6 +3,7 @@
 #include "processor/PresetManager.h"
 #include "support/DamagedUserBank.h"
 #include "support/ProcessorHarness.h"
+#include "support/UserBankFiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,50 +13,19 @@
 
 namespace
 {
-juce::File userFolder()
-{
-    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
-        .getChildFile ("VantrelAudio")
-        .getChildFile ("Morvala");
-}
-
-juce::File userFile()
-{
-    return userFolder().getChildFile ("synth_presets_user.json");
-}
-
-juce::var makePreset (const juce::String& id, const juce::String& name, const std::map<juce::String, double>& values)
-{
-    auto* parameters = new juce::DynamicObject();
-
-    for (const auto& [parameterId, value] : values)
-        parameters->setProperty (juce::Identifier (parameterId), value);
-
-    auto* preset = new juce::DynamicObject();
-    preset->setProperty ("id", id);
-    preset->setProperty ("name", name);
-    preset->setProperty ("parameters", juce::var (parameters));
-    return juce::var (preset);
-}
+using test::fileBytes;
+using test::makeUserPreset;
+using test::userBankFile;
+using test::userBankFolder;
 
 void writeUserFileText (const juce::String& text)
 {
-    ASSERT_TRUE (userFolder().createDirectory().wasOk());
-    ASSERT_TRUE (userFile().replaceWithText (text));
+    ASSERT_TRUE (test::writeUserBankBytes (text.toStdString()));
 }
 
 void writeUserFile (const juce::Array<juce::var>& presets)
 {
-    auto* root = new juce::DynamicObject();
-    root->setProperty ("presets", presets);
-    writeUserFileText (juce::JSON::toString (juce::var (root)));
-}
-
-juce::MemoryBlock fileBytes (const juce::File& file)
-{
-    juce::MemoryBlock bytes;
-    file.loadFileAsData (bytes);
-    return bytes;
+    ASSERT_TRUE (test::writeUserBank (presets));
 }
 
 // Two sustained, arpeggiator-free sounds that differ in their cutoff, so a test can tell which
@@ -71,14 +41,14 @@ class PresetManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        userFolder().getParentDirectory().deleteRecursively();
+        userBankFolder().getParentDirectory().deleteRecursively();
         harness = std::make_unique<ProcessorHarness>();
     }
 
     void TearDown() override
     {
         harness.reset();
-        userFolder().getParentDirectory().deleteRecursively();
+        userBankFolder().getParentDirectory().deleteRecursively();
     }
 
     PresetManager& manager() { return harness->processor.getPresetManager(); }
@@ -88,7 +58,7 @@ protected:
     // Puts the two test sounds into the user bank, after the system presets.
     void installSoundsAandB()
     {
-        writeUserFile ({ makePreset ("aaaa0001", "TEST - A", kSoundA), makePreset ("bbbb0002", "TEST - B", kSoundB) });
+        writeUserFile ({ makeUserPreset ("aaaa0001", "TEST - A", kSoundA), makeUserPreset ("bbbb0002", "TEST - B", kSoundB) });
         manager().reloadUserPresets();
         ASSERT_EQ (manager().getNames().size(), systemCount() + 2);
     }
@@ -174,7 +144,7 @@ TEST_F (PresetManagerTest, StoredValuesOutsideTheRangeLandOnItsEnds)
     for (const auto& c : cases)
         values[c.id] = c.stored;
 
-    writeUserFile ({ makePreset ("cccc0003", "TEST - Extremes", values) });
+    writeUserFile ({ makeUserPreset ("cccc0003", "TEST - Extremes", values) });
     manager().reloadUserPresets();
     loadAtOnce (systemCount());
 
@@ -214,8 +184,8 @@ TEST_F (PresetManagerTest, DamagedValuesLoadAsTheirLegalValuesPlayAndLeaveTheFil
         members << (members.isEmpty() ? "" : ", ") << "\"" << c.id << "\": " << c.stored;
     writeUserFileText ("{ \"presets\": [ { \"id\": \"eeee0005\", \"name\": \"TEST - Damaged\", "
                        "\"parameters\": { " + members + " } } ] }");
-    const auto before = fileBytes (userFile());
-    const auto writtenAt = userFile().getLastModificationTime();
+    const auto before = fileBytes (userBankFile());
+    const auto writtenAt = userBankFile().getLastModificationTime();
 
     manager().reloadUserPresets();
     ASSERT_EQ (manager().getNames().size(), systemCount() + 1);
@@ -240,13 +210,13 @@ TEST_F (PresetManagerTest, DamagedValuesLoadAsTheirLegalValuesPlayAndLeaveTheFil
     EXPECT_TRUE (finite);
     EXPECT_GT (loudest, 0.01f);
 
-    EXPECT_EQ (fileBytes (userFile()), before);
-    EXPECT_EQ (userFile().getLastModificationTime(), writtenAt);
+    EXPECT_EQ (fileBytes (userBankFile()), before);
+    EXPECT_EQ (userBankFile().getLastModificationTime(), writtenAt);
 }
 
 TEST_F (PresetManagerTest, ParametersThePresetDoesNotNameReturnToTheirDefaults)
 {
-    writeUserFile ({ makePreset ("dddd0004", "TEST - Sparse", { { "osc1Mix", 0.3 } }) });
+    writeUserFile ({ makeUserPreset ("dddd0004", "TEST - Sparse", { { "osc1Mix", 0.3 } }) });
     manager().reloadUserPresets();
 
     harness->setParameter ("f1Cutoff", 300.0f);
@@ -292,7 +262,7 @@ TEST_F (PresetManagerTest, LockArpKeepsTheEightArpeggiatorParameters)
     for (const auto& [id, values] : arp)
         stored[id] = values.second;
 
-    writeUserFile ({ makePreset ("ffff0006", "TEST - Arp", stored) });
+    writeUserFile ({ makeUserPreset ("ffff0006", "TEST - Arp", stored) });
     manager().reloadUserPresets();
 
     for (const auto& [id, values] : arp)
@@ -462,12 +432,12 @@ TEST_F (PresetManagerTest, HostThreadCallsDuringReloadsAreSafe)
 //==============================================================================
 TEST_F (PresetManagerTest, SavingWithoutAFileCreatesItAndEverySaveIsANewPreset)
 {
-    ASSERT_FALSE (userFolder().exists());
+    ASSERT_FALSE (userBankFolder().exists());
 
     const int first = manager().saveUserPreset ("Mine");
     ASSERT_EQ (first, systemCount());
     EXPECT_EQ (manager().getCurrentIndex(), first);
-    EXPECT_TRUE (userFile().existsAsFile());
+    EXPECT_TRUE (userBankFile().existsAsFile());
 
     const int second = manager().saveUserPreset ("Mine");
     ASSERT_EQ (second, systemCount() + 1);
@@ -484,10 +454,13 @@ TEST_F (PresetManagerTest, SavingWithoutAFileCreatesItAndEverySaveIsANewPreset)
         EXPECT_TRUE (id.containsOnly ("0123456789abcdef")) << id;
     }
 
-    // The whole file replaced in one move: no temporary file left beside it.
-    EXPECT_EQ (userFolder().findChildFiles (juce::File::findFilesAndDirectories, false).size(), 1);
+    // The whole file replaced in one move: no temporary file left beside it, only the bank's lock.
+    const auto besideTheBank = userBankFolder().findChildFiles (juce::File::findFilesAndDirectories, false);
+    EXPECT_EQ (besideTheBank.size(), 2);
+    EXPECT_TRUE (besideTheBank.contains (userBankFile()));
+    EXPECT_TRUE (besideTheBank.contains (userBankFolder().getChildFile (".synth_presets_user.json.lock")));
 
-    const auto bytes = fileBytes (userFile());
+    const auto bytes = fileBytes (userBankFile());
     ASSERT_GT (bytes.getSize(), 3u);
     EXPECT_EQ (static_cast<const char*> (bytes.getData())[0], '{');
     EXPECT_TRUE (bytes.toString().contains ("\r\n"));
@@ -561,9 +534,9 @@ TEST_F (PresetManagerTest, OverwriteAndDeleteWorkInPlaceAndKeepTheCurrentPresetB
 TEST_F (PresetManagerTest, SystemIdsCanNeitherBeOverwrittenNorDeleted)
 {
     // A user entry that carries a system id is protected as the system preset is.
-    writeUserFile ({ makePreset ("3fae9aea", "Copy", {}), makePreset ("abcd1234", "Mine", {}) });
+    writeUserFile ({ makeUserPreset ("3fae9aea", "Copy", {}), makeUserPreset ("abcd1234", "Mine", {}) });
     manager().reloadUserPresets();
-    const auto before = fileBytes (userFile());
+    const auto before = fileBytes (userBankFile());
 
     for (const auto& id : { juce::String ("3fae9aea"), manager().getIds()[0], juce::String() })
     {
@@ -571,7 +544,7 @@ TEST_F (PresetManagerTest, SystemIdsCanNeitherBeOverwrittenNorDeleted)
         EXPECT_FALSE (manager().deleteUserPreset (id)) << id;
     }
 
-    EXPECT_EQ (fileBytes (userFile()), before);
+    EXPECT_EQ (fileBytes (userBankFile()), before);
     EXPECT_EQ (manager().getNames().size(), systemCount() + 2);
 }
 
@@ -588,7 +561,7 @@ TEST_F (PresetManagerTest, DamagedUserFileIsNeverOverwritten)
     {
         writeUserFileText (text);
         manager().reloadUserPresets();
-        const auto before = fileBytes (userFile());
+        const auto before = fileBytes (userBankFile());
         const int current = manager().getCurrentIndex();
 
         EXPECT_EQ (manager().getNames().size(), systemCount()) << text;
@@ -597,7 +570,7 @@ TEST_F (PresetManagerTest, DamagedUserFileIsNeverOverwritten)
         EXPECT_EQ (manager().getLastUpdateFailure(), PresetManager::UpdateFailure::userBankUnreadable) << text;
         EXPECT_FALSE (manager().overwriteUserPreset ("abcd1234", "New")) << text;
         EXPECT_FALSE (manager().deleteUserPreset ("abcd1234")) << text;
-        EXPECT_EQ (fileBytes (userFile()), before) << text;
+        EXPECT_EQ (fileBytes (userBankFile()), before) << text;
         EXPECT_EQ (manager().getCurrentIndex(), current) << text;
     }
 }
@@ -605,8 +578,8 @@ TEST_F (PresetManagerTest, DamagedUserFileIsNeverOverwritten)
 TEST_F (PresetManagerTest, FailedWriteLeavesTheListsAsTheyWere)
 {
     // A file where the user folder should be: the folder cannot be made.
-    ASSERT_TRUE (userFolder().getParentDirectory().createDirectory().wasOk());
-    ASSERT_TRUE (userFolder().replaceWithText ("in the way"));
+    ASSERT_TRUE (userBankFolder().getParentDirectory().createDirectory().wasOk());
+    ASSERT_TRUE (userBankFolder().replaceWithText ("in the way"));
     const auto names = manager().getNames();
 
     EXPECT_EQ (manager().saveUserPreset ("Lost"), -1);
@@ -632,12 +605,12 @@ TEST_F (PresetManagerTest, AMissingOrEmptyUserFileIsAnEmptyBankNotAnUnreadableOn
 
 TEST_F (PresetManagerTest, AReadOnlyFolderRefusesEveryChangeAsNotWrittenAndKeepsTheList)
 {
-    writeUserFile ({ makePreset ("abcd1234", "Mine", {}) });
+    writeUserFile ({ makeUserPreset ("abcd1234", "Mine", {}) });
     manager().reloadUserPresets();
     const auto names = manager().getNames();
-    const auto before = test::fingerprint (userFile());
+    const auto before = test::fingerprint (userBankFile());
 
-    const test::ReadOnlyFolder readOnly (userFolder());
+    const test::ReadOnlyFolder readOnly (userBankFolder());
     if (readOnly.stillWritable())
         GTEST_SKIP() << "this user may write into a read-only folder";
 
@@ -650,7 +623,7 @@ TEST_F (PresetManagerTest, AReadOnlyFolderRefusesEveryChangeAsNotWrittenAndKeeps
 
     EXPECT_EQ (manager().getUserBankState(), PresetManager::UserBankState::readable);
     EXPECT_EQ (manager().getNames(), names);
-    EXPECT_EQ (test::fingerprint (userFile()), before);
+    EXPECT_EQ (test::fingerprint (userBankFile()), before);
 }
 
 namespace
@@ -667,11 +640,11 @@ std::string damageName (const ::testing::TestParamInfo<test::BankDamage>& info)
 
 TEST_P (UnreadableUserBankTest, IsSaidToBeUnreadableListsNothingAndIsLeftAsItIs)
 {
-    if (! test::damageUserBank (userFile(), GetParam()))
+    if (! test::damageUserBank (userBankFile(), GetParam()))
         GTEST_SKIP() << "this user reads files without read permission";
 
     manager().reloadUserPresets();
-    const auto before = test::fingerprint (userFile());
+    const auto before = test::fingerprint (userBankFile());
     EXPECT_EQ (manager().getUserBankState(), PresetManager::UserBankState::unreadable);
     EXPECT_EQ (manager().getNames().size(), systemCount());
 
@@ -681,11 +654,11 @@ TEST_P (UnreadableUserBankTest, IsSaidToBeUnreadableListsNothingAndIsLeftAsItIs)
     EXPECT_EQ (manager().getLastUpdateFailure(), PresetManager::UpdateFailure::userBankUnreadable);
     EXPECT_FALSE (manager().deleteUserPreset ("abcd1234"));
     EXPECT_EQ (manager().getLastUpdateFailure(), PresetManager::UpdateFailure::userBankUnreadable);
-    EXPECT_EQ (test::fingerprint (userFile()), before);
+    EXPECT_EQ (test::fingerprint (userBankFile()), before);
 
     // Once the musician has moved the file away, the bank is an empty one again and saving works.
-    ASSERT_TRUE (userFile().getParentDirectory().getChildFile ("moved away").deleteRecursively());
-    ASSERT_TRUE (userFile().moveFileTo (userFile().getParentDirectory().getChildFile ("moved away")));
+    ASSERT_TRUE (userBankFile().getParentDirectory().getChildFile ("moved away").deleteRecursively());
+    ASSERT_TRUE (userBankFile().moveFileTo (userBankFile().getParentDirectory().getChildFile ("moved away")));
     manager().reloadUserPresets();
     EXPECT_EQ (manager().getUserBankState(), PresetManager::UserBankState::readable);
     EXPECT_EQ (manager().saveUserPreset ("New"), systemCount());

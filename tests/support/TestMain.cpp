@@ -1,5 +1,7 @@
 // Runs every unit test with JUCE initialised and with HOME and XDG_CONFIG_HOME pointing at a
 // fresh temporary folder, so no test reads or writes a user's presets or settings.
+#include "support/UserBankWorker.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -21,6 +23,13 @@ std::filesystem::path makePrivateHome()
 
 int main (int argc, char** argv)
 {
+    // The binary started again by a test, as another program at the user bank.
+    if (argc > 1 && std::string (argv[1]) == test::kUserBankWorkerFlag)
+        return test::runUserBankWorker (argc, argv);
+
+    if (argc > 1 && std::string (argv[1]) == test::kHoldUserBankLockFlag)
+        return test::holdUserBankLock (argc, argv);
+
     const auto home = makePrivateHome();
     setenv ("HOME", home.c_str(), 1);
     setenv ("XDG_CONFIG_HOME", (home / ".config").c_str(), 1);

@@ -1,0 +1,112 @@
+#include "processor/Utf8Text.h"
+
+#include <string>
+
+namespace
+{
+using Byte = unsigned char;
+
+constexpr char kReplacementCharacter[] = "\xef\xbf\xbd"; // U+FFFD in UTF-8
+
+struct Sequence
+{
+    size_t length; // of the character, or of the longest start of one when it is invalid
+    bool valid;
+};
+
+// The well-formed sequences of the Unicode standard: no overlong forms, no surrogates, nothing
+// beyond U+10FFFF. An invalid one is as long as the part of it that could still have begun a
+// character, so the bytes after it are read afresh.
+Sequence sequenceAt (const Byte* bytes, size_t available)
+{
+    const Byte lead = bytes[0];
+
+    if (lead >= 0x01 && lead < 0x80)
+        return { 1, true };
+
+    int continuations = 0;
+    Byte low = 0x80, high = 0xbf; // the range of the byte after the lead
+
+    if (lead >= 0xc2 && lead <= 0xdf)
+        continuations = 1;
+    else if (lead >= 0xe0 && lead <= 0xef)
+    {
+        continuations = 2;
+        if (lead == 0xe0) low = 0xa0;  // overlong below U+0800
+        if (lead == 0xed) high = 0x9f; // the surrogates U+D800..U+DFFF
+    }
+    else if (lead >= 0xf0 && lead <= 0xf4)
+    {
+        continuations = 3;
+        if (lead == 0xf0) low = 0x90;  // overlong below U+10000
+        if (lead == 0xf4) high = 0x8f; // beyond U+10FFFF
+    }
+    else
+        return { 1, false }; // NUL, a lone continuation byte, or a lead that starts nothing
+
+    size_t length = 1;
+
+    for (int i = 0; i < continuations; ++i, ++length)
+    {
+        if (length == available || bytes[length] < low || bytes[length] > high)
+            return { length, false };
+
+        low = 0x80;
+        high = 0xbf;
+    }
+
+    return { length, true };
+}
+
+bool startsWithUtf16ByteOrderMark (const Byte* bytes, size_t size)
+{
+    return size >= 2 && ((bytes[0] == 0xff && bytes[1] == 0xfe) || (bytes[0] == 0xfe && bytes[1] == 0xff));
+}
+} // namespace
+
+juce::String Utf8Text::decode (const void* data, size_t size)
+{
+    auto* bytes = static_cast<const Byte*> (data);
+
+    if (bytes == nullptr || size == 0)
+        return {};
+
+    if (startsWithUtf16ByteOrderMark (bytes, size))
+        return juce::String::createStringFromData (data, static_cast<int> (size));
+
+    if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
+    {
+        bytes += 3;
+        size -= 3;
+    }
+
+    // Most banks are valid throughout: then the bytes become the text in one copy.
+    std::string repaired;
+    size_t runStart = 0; // the first byte of the valid run not yet copied into repaired
+
+    for (size_t at = 0; at < size;)
+    {
+        if (bytes[at] != 0 && bytes[at] < 0x80)
+        {
+            ++at;
+            continue;
+        }
+
+        const auto sequence = sequenceAt (bytes + at, size - at);
+
+        if (! sequence.valid)
+        {
+            repaired.append (reinterpret_cast<const char*> (bytes + runStart), at - runStart);
+            repaired.append (kReplacementCharacter);
+            runStart = at + sequence.length;
+        }
+
+        at += sequence.length;
+    }
+
+    if (runStart == 0 && repaired.empty())
+        return juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes), static_cast<int> (size));
+
+    repaired.append (reinterpret_cast<const char*> (bytes + runStart), size - runStart);
+    return juce::String::fromUTF8 (repaired.data(), static_cast<int> (repaired.size()));
+}

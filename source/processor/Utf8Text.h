@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+
+// Reads the bytes of a file as UTF-8 whatever they hold. The framework reads a file with a single
+// byte that is not UTF-8 as Windows-1252 throughout, so one flipped bit in a bank turned every name
+// beyond ASCII into look-alike garbage, which the next save then wrote back for good.
+namespace Utf8Text
+{
+// Each invalid sequence (a stray byte, a cut or overlong sequence, an encoded surrogate, a NUL)
+// becomes U+FFFD where it stands; every other character reads as it was written. A leading UTF-8
+// byte-order mark is skipped, and a text that starts with a UTF-16 byte-order mark reads as UTF-16,
+// as the framework reads it.
+juce::String decode (const void* data, size_t size);
+} // namespace Utf8Text
