@@ -11,6 +11,11 @@ juce::String PresetFileMessages::unreadable (const juce::File& file)
     return "Can't read " + file.getFullPathName() + " - left as is; move or repair it to save.";
 }
 
+juce::String PresetFileMessages::busy()
+{
+    return "The user preset file is busy in another program - nothing was changed. Please try again.";
+}
+
 juce::String PresetFileMessages::failedUpdate (const PresetManager& presets)
 {
     const auto file = presets.getUserPresetFile();
@@ -19,6 +24,7 @@ juce::String PresetFileMessages::failedUpdate (const PresetManager& presets)
     {
         case PresetManager::UpdateFailure::userBankUnreadable: return unreadable (file);
         case PresetManager::UpdateFailure::fileNotWritten:     return "Could not write the user preset file " + file.getFullPathName();
+        case PresetManager::UpdateFailure::bankBusy:           return busy();
         case PresetManager::UpdateFailure::none:
         case PresetManager::UpdateFailure::presetNotFound:     break;
     }

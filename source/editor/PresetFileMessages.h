@@ -15,6 +15,9 @@ juce::String unreadableSection();
 // The message strip: the file could not be read, where it is, and what must happen before saving.
 juce::String unreadable (const juce::File& file);
 
+// The message strip when another program kept the file locked for the whole wait.
+juce::String busy();
+
 // The message strip after a save, overwrite or delete that changed nothing, for the reason the
 // manager gives.
 juce::String failedUpdate (const PresetManager& presets);

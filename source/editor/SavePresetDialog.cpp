@@ -1,6 +1,7 @@
 #include "editor/SavePresetDialog.h"
 
 #include "editor/ThemeManager.h"
+#include "processor/PresetNames.h"
 
 namespace
 {
@@ -23,6 +24,7 @@ SavePresetDialog::SavePresetDialog()
     addAndMakeVisible (titleLabel);
 
     nameEditor.setEscapeAndReturnKeysConsumed (true);
+    nameEditor.setInputFilter (&oneLineFilter, false);
     nameEditor.onReturnKey = [this] { confirm (saveAsAction); };
     nameEditor.onEscapeKey = [this] { setVisible (false); };
     addAndMakeVisible (nameEditor);
@@ -91,12 +93,17 @@ void SavePresetDialog::confirm (int action)
     if (pendingDelete && action != deleteAction)
         return;
 
-    const auto name = action == deleteAction ? openedName : nameEditor.getText().trim();
-    if ((action == saveAsAction || action == overwriteAction) && name.isEmpty())
+    const auto name = action == deleteAction ? openedName : PresetNames::typed (nameEditor.getText());
+    if ((action == saveAsAction || action == overwriteAction) && ! PresetNames::hasVisibleCharacter (name))
         return;
 
     if (onConfirm && onConfirm (action, name))
         setVisible (false);
+}
+
+juce::String SavePresetDialog::OneLineFilter::filterNewText (juce::TextEditor&, const juce::String& newInput)
+{
+    return PresetNames::oneLine (newInput);
 }
 
 void SavePresetDialog::deletePressed()

@@ -23,8 +23,10 @@ public:
 
     // Opens the dialog for a new preset, or with editing for the user preset called name.
     void show (const juce::String& name, bool editing);
-    // Saving and overwriting take the trimmed typed name and do nothing with an empty one; deleting
-    // takes the name the dialog was opened with. While a delete waits only the delete goes through.
+    // Saving and overwriting take the typed name without the spaces at its ends and do nothing with
+    // a name that shows nothing (empty, or only spaces of any kind, zero-width characters and
+    // byte-order marks); deleting takes the name the dialog was opened with. While a delete waits
+    // only the delete goes through.
     void confirm (int action);
 
     void paint (juce::Graphics& g) override;
@@ -44,12 +46,19 @@ private:
         const bool& armed;
     };
 
+    // A name is one line: a tab or line break typed or pasted into it shows as a space.
+    struct OneLineFilter : juce::TextEditor::InputFilter
+    {
+        juce::String filterNewText (juce::TextEditor&, const juce::String& newInput) override;
+    };
+
     void deletePressed();
     juce::Rectangle<int> panelArea() const;
 
     bool pendingDelete = false;
     juce::String openedName;
     juce::Label titleLabel;
+    OneLineFilter oneLineFilter; // before the editor that points to it
     juce::TextEditor nameEditor;
     juce::TextButton saveAsButton { "Save As" };
     juce::TextButton overwriteButton { "Overwrite" };

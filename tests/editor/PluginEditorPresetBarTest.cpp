@@ -261,6 +261,30 @@ TEST_F (PresetBarTest, ANameBeyondTheBasicCharactersIsShownWholeBeforeAndAfterAR
     EXPECT_EQ (browser.entries()[0].itemText, name);
 }
 
+TEST_F (PresetBarTest, ANameThatShowsNothingSavesNothingAndAControlCharacterShowsAsASpace)
+{
+    click ("saveButton");
+    nameField().setText (juce::String::fromUTF8 (u8"\u00a0\u3000\u200b\ufeff"));
+    editor->showMessage ("Before", {});
+    clickInDialog ("Save As");
+    EXPECT_TRUE (dialog().isVisible());
+    EXPECT_EQ (stripText(), "Before");
+    EXPECT_FALSE (userBankFile().exists());
+
+    nameField().selectAll(); // pasted over what was there
+    nameField().insertTextAtCaret ("Warm\tPad");
+    ASSERT_EQ (nameField().getText(), "Warm Pad");
+    clickInDialog ("Save As");
+    EXPECT_EQ (stripText(), "Saved preset: Warm Pad");
+    EXPECT_EQ (selector().getText(), "Warm Pad");
+
+    // A name that a hand edit gave a line break lists on one line.
+    ASSERT_TRUE (userBankFile().replaceWithText (
+        userBankFile().loadFileAsString().replace ("Warm Pad", "Warm\\nPad")));
+    open(); // a new processor reads the user file again, as after a restart
+    EXPECT_EQ (selector().getItemText (presets().getSystemCount()), "Warm Pad");
+}
+
 TEST_F (PresetBarTest, AUserPresetIsOverwrittenAndRenamedThenDeletedOnTheSecondPress)
 {
     ASSERT_GE (presets().saveUserPreset ("Mine"), 0);

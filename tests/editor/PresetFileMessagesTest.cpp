@@ -4,6 +4,8 @@
 #include "editor/EditorFixture.h"
 #include "support/ComponentSearch.h"
 #include "support/DamagedUserBank.h"
+#include "support/UserBankFiles.h"
+#include "support/UserBankWorker.h"
 
 #include <gtest/gtest.h>
 
@@ -191,5 +193,34 @@ TEST_F (PresetFileTest, APresetGoneFromTheFileAsksToTryAgainWhichThenSavesItAnew
     nameField().setText ("Mine");
     clickInDialog ("Save As");
     EXPECT_EQ (stripText(), "Saved preset: Mine");
+    EXPECT_FALSE (dialog().isVisible());
+}
+
+TEST_F (PresetFileTest, ABankKeptBusyByAnotherProgramIsSaidSoAndChangesNothingUntilItIsFree)
+{
+    ASSERT_GE (presets().saveUserPreset ("Mine"), 0);
+    presets().currentIsUser = true;
+    const auto before = test::fileBytes (userBankFile());
+
+    {
+        const test::OtherProgramHoldingTheBank otherProgram (userBankFile());
+        ASSERT_TRUE (otherProgram.isHolding());
+
+        click ("saveButton");
+        nameField().setText ("Renamed");
+        for (const auto* caption : { "Save As", "Overwrite" })
+        {
+            editor->showMessage ("Before", {});
+            clickInDialog (caption);
+            EXPECT_EQ (stripText(), "The user preset file is busy in another program - nothing was changed. Please try again.")
+                << caption;
+            EXPECT_TRUE (dialog().isVisible()) << caption;
+            EXPECT_EQ (nameField().getText(), "Renamed") << caption;
+        }
+        EXPECT_EQ (test::fileBytes (userBankFile()), before);
+    }
+
+    clickInDialog ("Overwrite");
+    EXPECT_EQ (stripText(), "Updated preset: Renamed");
     EXPECT_FALSE (dialog().isVisible());
 }

@@ -144,18 +144,49 @@ TEST_F (SavePresetDialogTest, SaveAsAndOverwriteSendTheTrimmedTypedNameAndCloseO
     EXPECT_FALSE (dialog.isVisible());
 }
 
-TEST_F (SavePresetDialogTest, ABlankNameDoesNothing)
+TEST_F (SavePresetDialogTest, ANameThatShowsNothingDoesNothing)
 {
+    // Spaces of every kind, zero-width characters, byte-order marks and control characters: each
+    // would list as a row that looks empty.
+    const char* const blanks[] { "", "   ", u8"\u00a0\u00a0", u8"\u3000", u8"\u2003 \u2009", u8"\u200b\u200b", u8"\ufeff",
+                                 u8"\u200d\u2060\u00ad", u8"\ufe0f", "\t\n\r", u8" \u00a0\u200b\ufeff\u3000\t" };
+
     dialog.show ("My Lead", true);
-    for (const char* blank : { "", "   " })
+    for (const char* blank : blanks)
     {
-        nameField().setText (blank);
+        nameField().setText (juce::String::fromUTF8 (blank));
         click ("Save As");
         click ("Overwrite");
         dialog.confirm (SavePresetDialog::saveAsAction);
     }
     EXPECT_TRUE (confirmations.empty());
     EXPECT_TRUE (dialog.isVisible());
+}
+
+TEST_F (SavePresetDialogTest, ANameIsOneLineWithoutSpacesOfAnyKindAtItsEnds)
+{
+    const struct
+    {
+        const char* typed;
+        const char* shown; // in the field, as typed or pasted
+        const char* saved;
+    } names[] {
+        { "Warm\tPad", "Warm Pad", "Warm Pad" },
+        { "Line\nBreak\r\n", "Line Break  ", "Line Break" },
+        { "Bell\x07Ring", "Bell Ring", "Bell Ring" },
+        { u8"\u00a0Pad\u3000", u8"\u00a0Pad\u3000", "Pad" },
+        { u8"\u200bMoon\ufeff", u8"\u200bMoon\ufeff", "Moon" },
+        { u8"Love \u2764\ufe0f", u8"Love \u2764\ufe0f", u8"Love \u2764\ufe0f" }, // the emoji keeps its selector
+    };
+
+    for (const auto& name : names)
+    {
+        dialog.show ("", false);
+        nameField().insertTextAtCaret (juce::String::fromUTF8 (name.typed));
+        EXPECT_EQ (nameField().getText(), juce::String::fromUTF8 (name.shown)) << name.typed;
+        click ("Save As");
+        EXPECT_EQ (confirmations.back(), Confirmation ({ 1, juce::String::fromUTF8 (name.saved) })) << name.typed;
+    }
 }
 
 TEST_F (SavePresetDialogTest, AFailedActionKeepsTheDialogAndTheTypedName)
