@@ -6,6 +6,7 @@
 #include "processor/PresetManager.h"
 #include "support/ProcessorFixture.h"
 #include "support/RuleTestSupport.h"
+#include "support/UserBankFiles.h"
 #include "tabs/EffectsRules.h"
 #include "tabs/FXTab.h"
 
@@ -336,17 +337,7 @@ TEST_F (FxPageTest, APresetThatChangesTheTypeEndsOnItsOwnValuesOrTheDefaults)
     const bool hadFile = file.existsAsFile();
     const auto before = file.loadFileAsString();
 
-    const auto preset = [] (const char* id, std::map<juce::String, double> values)
-    {
-        auto* parameters = new juce::DynamicObject();
-        for (const auto& [parameterId, value] : values)
-            parameters->setProperty (juce::Identifier (parameterId), value);
-        auto* record = new juce::DynamicObject();
-        record->setProperty ("id", id);
-        record->setProperty ("name", id);
-        record->setProperty ("parameters", juce::var (parameters));
-        return juce::var (record);
-    };
+    const auto preset = [] (const char* id, const std::map<juce::String, double>& values) { return test::makeUserPreset (id, id, values); };
     juce::Array<juce::var> bank;
     bank.add (preset ("aa000001", { { "modType", 0.0 }, { "modRate", 0.7 }, { "modDepth", 0.33 }, { "modDelay", 0.9 }, { "modFeedback", 0.5 } }));
     bank.add (preset ("aa000002", { { "modType", 0.0 } }));
