@@ -101,6 +101,61 @@ void PerformanceSynth::clearNotesAndStopVoices (bool allowTailOff)
 }
 
 //==============================================================================
+juce::SynthesiserVoice* PerformanceSynth::findVoiceToSteal (juce::SynthesiserSound* soundToPlay,
+                                                           int /*midiChannel*/, int midiNoteNumber) const
+{
+    const juce::ScopedLock sl (lock);
+
+    // The lowest and the highest notes that a key or a pedal still holds; of two voices on the
+    // same note, the one earlier in the list.
+    juce::SynthesiserVoice* low = nullptr;
+    juce::SynthesiserVoice* top = nullptr;
+    for (auto* voice : voices)
+    {
+        if (! voice->canPlaySound (soundToPlay) || voice->isPlayingButReleased())
+            continue;
+        const int note = voice->getCurrentlyPlayingNote();
+        if (low == nullptr || note < low->getCurrentlyPlayingNote())
+            low = voice;
+        if (top == nullptr || note > top->getCurrentlyPlayingNote())
+            top = voice;
+    }
+
+    // Every voice took its own number from the synthesiser's note-on counter when it started, so
+    // "the oldest" of a group is always a single voice, whatever the order of the list.
+    const auto keepOldest = [] (juce::SynthesiserVoice*& oldest, juce::SynthesiserVoice* voice)
+    {
+        if (oldest == nullptr || voice->wasStartedBefore (*oldest))
+            oldest = voice;
+    };
+
+    juce::SynthesiserVoice* onSameNote = nullptr;
+    juce::SynthesiserVoice* released = nullptr;
+    juce::SynthesiserVoice* keyUp = nullptr; // held by a pedal alone
+    juce::SynthesiserVoice* unprotected = nullptr;
+    for (auto* voice : voices)
+    {
+        if (! voice->canPlaySound (soundToPlay))
+            continue;
+        if (voice->getCurrentlyPlayingNote() == midiNoteNumber)
+            keepOldest (onSameNote, voice);
+        if (voice == low || voice == top)
+            continue;
+        if (voice->isPlayingButReleased())
+            keepOldest (released, voice);
+        if (! voice->isKeyDown())
+            keepOldest (keyUp, voice);
+        keepOldest (unprotected, voice);
+    }
+
+    // In this order; when only the protected voices are left, the higher note goes, so the bass
+    // keeps sounding.
+    for (auto* choice : { onSameNote, released, keyUp, unprotected, top })
+        if (choice != nullptr)
+            return choice;
+    return low;
+}
+
 void PerformanceSynth::selectNewest()
 {
     if (getNumVoices() == 0 || getNumSounds() == 0)

@@ -29,6 +29,15 @@ protected:
     void renderVoices (juce::AudioBuffer<float>& outputAudio, int startSample, int numSamples) override;
     using juce::Synthesiser::renderVoices;
 
+    // The framework's choice of the voice to steal, to the voice: a voice already on the new note
+    // goes first; otherwise, sparing the lowest and the highest notes still held, the oldest
+    // released voice, then the oldest that only a pedal holds, then the oldest of the rest; when
+    // only those two are left, the higher one. The framework empties and refills a list of
+    // candidates for every steal, which frees and allocates on the audio thread; this makes the
+    // same choice in two passes over the voices and needs no list.
+    juce::SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound* soundToPlay, int midiChannel,
+                                              int midiNoteNumber) const override;
+
 public:
 
     // Applies the voice limit, mono switch and glide time; once per block.

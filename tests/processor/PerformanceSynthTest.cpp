@@ -4,10 +4,14 @@
 #include "dsp/SynthVoice.h"
 #include "processor/PerformanceSynth.h"
 #include "support/ProcessorFixture.h"
+#include "support/SeededRandom.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -289,6 +293,138 @@ TEST_F (PerformanceSynthTest, ClearingStopsEverythingAndForgetsTheHeldNotes)
     EXPECT_EQ (voice (0).glides, 1) << "the earlier glide only";
     off (67);
     EXPECT_TRUE (voice (0).releasing) << "nothing from before the clear is held";
+}
+
+//==============================================================================
+// Which voice a new note steals, asked of the framework's rule and of ours on the same voices at
+// every steal of a long phrase. The framework's choice is the one played, so the phrase unfolds as
+// it always has and every state it reaches is put to both.
+class StealWitness : public PerformanceSynth
+{
+public:
+    // Why the framework's choice could go: it sounds the new note already, it was released, only
+    // a pedal holds it, or its key is down (every voice was held, the protected ones perhaps too).
+    enum Reason { onTheNewNote, released, heldByAPedal, keyDown, kNumReasons };
+
+    mutable int steals = 0;
+    mutable int reasons[kNumReasons] {};
+    mutable std::string firstDisagreement;
+
+protected:
+    juce::SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound* sound, int channel, int note) const override
+    {
+        auto* framework = juce::Synthesiser::findVoiceToSteal (sound, channel, note);
+        auto* ours = PerformanceSynth::findVoiceToSteal (sound, channel, note);
+        ++steals;
+        if (ours != framework && firstDisagreement.empty())
+            firstDisagreement = "steal " + std::to_string (steals) + ", note " + std::to_string (note) + ": the framework took voice "
+                              + std::to_string (voices.indexOf (framework)) + ", ours " + std::to_string (voices.indexOf (ours));
+        if (framework != nullptr)
+            ++reasons[framework->getCurrentlyPlayingNote() == note ? onTheNewNote
+                      : framework->isPlayingButReleased()         ? released
+                      : ! framework->isKeyDown()                  ? heldByAPedal
+                                                                  : keyDown];
+        return framework;
+    }
+};
+
+// A restless player on three channels with real voices ringing out, changing mood every quarter
+// of a second after a short rest: piling up keys, playing short notes, holding the sustain pedal,
+// and layering every key on two channels (so the lowest or the highest note may sound twice, and
+// the rule must protect the right voice of the two). Now and then the sostenuto pedal moves and a
+// key still held is struck again.
+void playStealingPhrase (PerformanceSynth& synth)
+{
+    constexpr int kBlock = 128;
+    constexpr int kBlocks = 1200; // 3.2 s at 48 kHz
+    enum Mood { pilingUp, shortNotes, pedalDown, layered, kNumMoods };
+    auto random = test::seededRandom (45);
+    juce::AudioBuffer<float> audio (2, kBlock);
+    std::vector<std::pair<int, int>> keysDown; // channel, note
+
+    for (int block = 0; block < kBlocks; ++block)
+    {
+        juce::MidiBuffer midi;
+        const int mood = (block / 100) % kNumMoods;
+        if (block % 100 == 0)
+        {
+            // Hands off the keys for a moment: short releases end and voices fall free.
+            for (auto [channel, note] : keysDown)
+                midi.addEvent (juce::MidiMessage::noteOff (channel, note), 0);
+            keysDown.clear();
+            for (int channel = 1; channel <= 3; ++channel)
+                midi.addEvent (juce::MidiMessage::controllerEvent (channel, 64, mood == pedalDown ? 127 : 0), 0);
+        }
+        const bool resting = block % 100 < 16;
+        if (random.nextInt (40) == 0)
+            midi.addEvent (juce::MidiMessage::controllerEvent (1 + random.nextInt (3), 66, random.nextBool() ? 127 : 0), 1);
+
+        if (! resting && random.nextFloat() < 0.6f)
+        {
+            const bool again = ! keysDown.empty() && random.nextInt (5) == 0;
+            const int note = again ? keysDown[(size_t) random.nextInt ((int) keysDown.size())].second : 36 + random.nextInt (48);
+            const int velocity = 30 + random.nextInt (98);
+            const int sample = 2 + random.nextInt (60);
+            const int firstChannel = mood == layered ? 1 : 1 + random.nextInt (3);
+            for (int channel = firstChannel; channel <= (mood == layered ? 2 : firstChannel); ++channel)
+            {
+                midi.addEvent (juce::MidiMessage::noteOn (channel, note, (juce::uint8) velocity), sample);
+                const std::pair<int, int> key { channel, note };
+                if (std::find (keysDown.begin(), keysDown.end(), key) == keysDown.end())
+                    keysDown.push_back (key);
+            }
+        }
+
+        const float releaseChance = mood == shortNotes ? 0.8f : mood == pedalDown ? 0.5f : 0.15f;
+        if (! keysDown.empty() && random.nextFloat() < releaseChance)
+        {
+            const auto index = (size_t) random.nextInt ((int) keysDown.size());
+            midi.addEvent (juce::MidiMessage::noteOff (keysDown[index].first, keysDown[index].second), 64 + random.nextInt (60));
+            keysDown.erase (keysDown.begin() + (std::ptrdiff_t) index);
+        }
+
+        audio.clear();
+        synth.renderNextBlock (audio, midi, 0, kBlock);
+    }
+}
+
+TEST (StealingAVoice, TakesTheVoiceTheFrameworksRuleTakes)
+{
+    struct Case
+    {
+        int voiceLimit;
+        bool unison;
+        float releaseSeconds; // short: voices fall free between the notes now and then
+    };
+    const Case cases[] = { { 16, false, 0.35f }, { 16, true, 0.35f }, { 5, false, 0.03f }, { 2, true, 0.02f }, { 1, false, 0.02f } };
+
+    int reasonsSeen[StealWitness::kNumReasons] {};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.voiceLimit << " voices, unison " << (c.unison ? "on" : "off"));
+        StealWitness synth;
+        for (int i = 0; i < 16; ++i)
+        {
+            auto* voice = new SynthVoice (i);
+            voice->setAmpADSR (0.002f, 0.2f, 0.7f, c.releaseSeconds);
+            voice->setOscillator1 (0.5f, 0, 0.0f, c.unison ? 0.6f : 0.0f, 1.0f);
+            voice->setUnison (c.unison ? 1.0f : 0.0f);
+            synth.addVoice (voice);
+        }
+        synth.addSound (new SynthSound());
+        synth.setCurrentPlaybackSampleRate (48000.0);
+        synth.configure (c.voiceLimit, false, 0.0);
+
+        playStealingPhrase (synth);
+
+        EXPECT_GE (synth.steals, 200);
+        EXPECT_EQ (synth.firstDisagreement, "");
+        for (int r = 0; r < StealWitness::kNumReasons; ++r)
+            reasonsSeen[r] += synth.reasons[r];
+    }
+
+    for (int r = 0; r < StealWitness::kNumReasons; ++r)
+        EXPECT_GT (reasonsSeen[r], 0) << "the phrase reaches every step of the rule (reason " << r << ")";
 }
 
 //==============================================================================
