@@ -11,7 +11,13 @@
 
 namespace
 {
-constexpr int kRounds = 50;    // of each pairing
+// Of each pairing. A change in the sanitizer builds takes several times as long, so they run fewer
+// rounds and stay quick; the normal build runs them all.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr int kRounds = 12;
+#else
+constexpr int kRounds = 50;
+#endif
 constexpr int kPeriodMs = 25;  // between rounds: time for one change in a small bank
 constexpr int kWorkers = 2;
 constexpr int kStartDelayMs = 300;
