@@ -1,5 +1,7 @@
 #include "support/UserBankWorker.h"
 
+#include "support/ChildRoles.h"
+
 #include "processor/PluginProcessor.h"
 #include "processor/PresetManager.h"
 #include "processor/UserBankLock.h"
@@ -10,6 +12,10 @@
 
 namespace
 {
+// The first arguments that make the test binary a worker, or a holder of a bank's lock.
+constexpr const char* kUserBankWorkerFlag = "--user-bank-worker";
+constexpr const char* kHoldUserBankLockFlag = "--hold-user-bank-lock";
+
 constexpr int kLongestWaitForGoMs = 60000;
 constexpr int kLongestWaitForHolderMs = 20000;
 
@@ -76,19 +82,9 @@ int work (int worker, const juce::File& home, int rounds, int periodMs)
 
     return 0;
 }
-} // namespace
 
-juce::String test::seededPresetId (int pairing, int round, int worker)
-{
-    return "5e" + juce::String::toHexString ((pairing << 12) | (round << 1) | worker).paddedLeft ('0', 6);
-}
-
-juce::StringArray test::userBankWorkerArguments (int worker, const juce::File& home, int rounds, int periodMs)
-{
-    return { kUserBankWorkerFlag, juce::String (worker), home.getFullPathName(), juce::String (rounds), juce::String (periodMs) };
-}
-
-int test::runUserBankWorker (int argc, char** argv)
+// Runs the worker the arguments name (see userBankWorkerArguments).
+int runUserBankWorker (int argc, char** argv)
 {
     if (argc < 6)
         return 2;
@@ -101,7 +97,8 @@ int test::runUserBankWorker (int argc, char** argv)
     return work (std::atoi (argv[2]), home, std::atoi (argv[4]), std::atoi (argv[5]));
 }
 
-int test::holdUserBankLock (int argc, char** argv)
+// Holds the lock of the bank the arguments name until the process is killed.
+int holdUserBankLock (int argc, char** argv)
 {
     if (argc < 3)
         return 2;
@@ -117,6 +114,20 @@ int test::holdUserBankLock (int argc, char** argv)
 
     for (;;)
         juce::Thread::sleep (1000);
+}
+
+const bool rolesRegistered = test::registerChildRole (kUserBankWorkerFlag, runUserBankWorker)
+                          && test::registerChildRole (kHoldUserBankLockFlag, holdUserBankLock);
+} // namespace
+
+juce::String test::seededPresetId (int pairing, int round, int worker)
+{
+    return "5e" + juce::String::toHexString ((pairing << 12) | (round << 1) | worker).paddedLeft ('0', 6);
+}
+
+juce::StringArray test::userBankWorkerArguments (int worker, const juce::File& home, int rounds, int periodMs)
+{
+    return { kUserBankWorkerFlag, juce::String (worker), home.getFullPathName(), juce::String (rounds), juce::String (periodMs) };
 }
 
 test::OtherProgramHoldingTheBank::OtherProgramHoldingTheBank (const juce::File& bank)

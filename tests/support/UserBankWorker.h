@@ -7,9 +7,6 @@
 // child, or holding the bank's lock for a while, as a program busy with a long save would.
 namespace test
 {
-// The first argument that makes the test binary a worker instead of running the tests.
-constexpr const char* kUserBankWorkerFlag = "--user-bank-worker";
-
 // What each round of the timetable asks of the two workers: "save", "delete" or "overwrite".
 struct BankPairing
 {
@@ -32,15 +29,6 @@ juce::String seededPresetId (int pairing, int round, int worker);
 // system's milliseconds) written into the file "go" there, and writes each change it reports done
 // (or failed) as one line into "report-<n>".
 juce::StringArray userBankWorkerArguments (int worker, const juce::File& home, int rounds, int periodMs);
-
-// Runs the worker named by the arguments; returns the process's exit code.
-int runUserBankWorker (int argc, char** argv);
-
-// The first argument that makes the test binary hold a bank's lock.
-constexpr const char* kHoldUserBankLockFlag = "--hold-user-bank-lock";
-
-// Holds the lock named by the arguments until the process is killed; returns its exit code.
-int holdUserBankLock (int argc, char** argv);
 
 // Another program holding the lock of the bank from its construction until its destruction.
 class OtherProgramHoldingTheBank
