@@ -214,6 +214,7 @@ TEST_F (PresetFileTest, ABankKeptBusyByAnotherProgramIsSaidSoAndChangesNothingUn
             clickInDialog (caption);
             EXPECT_EQ (stripText(), "The user preset file is busy in another program - nothing was changed. Please try again.")
                 << caption;
+            EXPECT_EQ (part<MessageStrip> ("messageStrip").laidOutText (stripText()), stripText()) << "reads whole";
             EXPECT_TRUE (dialog().isVisible()) << caption;
             EXPECT_EQ (nameField().getText(), "Renamed") << caption;
         }
