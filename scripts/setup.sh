@@ -10,7 +10,7 @@ packages=(
   libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libgl-dev
   libflac-dev libvorbis-dev libogg-dev libcurl4-gnutls-dev
   libgtest-dev googletest
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth x11-utils fonts-dejavu-core
 )
 
 missing=()
