@@ -7,21 +7,50 @@
 #   scripts/test.sh --quick   the normal build and its tests only
 set -euo pipefail
 source "$(dirname "$0")/env.sh"
-bash "$MORVALA_ROOT/scripts/setup.sh"
 
 quick=0
 [ "${1:-}" = "--quick" ] && quick=1
 
+run_start=$SECONDS
+stage_name=""
 stage_start=$SECONDS
+
+end_stage() {
+  [ -n "$stage_name" ] && echo "== $stage_name took $((SECONDS - stage_start)) s"
+  stage_name=""
+}
+
 stage() {
+  end_stage
   echo
-  echo "== $1 (previous stage took $((SECONDS - stage_start)) s)"
+  echo "== $1"
+  stage_name="$1"
   stage_start=$SECONDS
 }
+
+# The closing line comes also when a stage fails (set -e ends the script there), so the total
+# and the stage that failed are always shown.
+finish() {
+  local status=$?
+  local failed_stage="$stage_name"
+  end_stage
+  local total=$((SECONDS - run_start))
+  local took="$total s ($((total / 60)) min $((total % 60)) s)"
+  echo
+  if [ "$status" -eq 0 ]; then
+    echo "== all stages passed in $took"
+  else
+    echo "== FAILED in stage \"$failed_stage\" (exit code $status) after $took"
+  fi
+}
+trap finish EXIT
 
 run_ctest() {
   ctest --test-dir "$MORVALA_ROOT/$1" --output-on-failure -j "$MORVALA_JOBS"
 }
+
+stage "set-up"
+bash "$MORVALA_ROOT/scripts/setup.sh"
 
 stage "normal build"
 configure_build build

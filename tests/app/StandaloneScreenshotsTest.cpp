@@ -68,7 +68,11 @@ private:
         for (const auto& [name, value] : environment)
             command.add (name + "=" + value);
 
-        command.addArray ({ MORVALA_XVFB_RUN, "-a", "-s", "-screen 0 1920x1200x24" });
+        // Without -noreset the virtual display resets when the application leaves and then
+        // signals xvfb-run, which traps the signal; if that lands during xvfb-run's own clean-up,
+        // its shell takes the application's exit code for that of the clean-up's rm, and a run
+        // that rightly ended with 1 reports "problem while cleaning up" and 5 instead.
+        command.addArray ({ MORVALA_XVFB_RUN, "-a", "-s", "-screen 0 1920x1200x24 -noreset" });
         command.addArray ({ "timeout", "-k", "5", juce::String (secondsAllowed) });
         if (limitFileSize)
             // The application may write 16 KB per file; past that a write fails instead of
@@ -233,4 +237,22 @@ TEST (StandaloneScreenshots, APictureThatCannotBeWrittenEndsTheRunWithOne)
             EXPECT_LE (picture.getSize(), 16 * 1024);
         }
     }
+}
+
+TEST (StandaloneScreenshots, AFailedRunKeepsItsExitCodeThroughASlowCleanUpOfTheVirtualDisplay)
+{
+    // On a loaded machine xvfb-run can still be removing its temporary folder when the virtual
+    // display, left by the application, would signal it; an rm that takes its time stands in for
+    // the load.
+    StandaloneRun run;
+    const auto slowTools = run.root.getChildFile ("slow-tools");
+    ASSERT_TRUE (slowTools.createDirectory().wasOk());
+    const auto slowRm = slowTools.getChildFile ("rm");
+    ASSERT_TRUE (slowRm.replaceWithText ("#!/bin/sh\nsleep 3\nexec /bin/rm \"$@\"\n", false, false, "\n"));
+    ASSERT_TRUE (slowRm.setExecutePermission (true));
+    run.environment = { { "MVL_AUTORUN", "screenshots" }, { "MVL_SCREENSHOT_DIR", "" },
+                        { "PATH", slowTools.getFullPathName() + ":" + juce::SystemStats::getEnvironmentVariable ("PATH", "/usr/bin:/bin") } };
+
+    const auto outcome = run.start();
+    EXPECT_EQ (outcome.exitCode, 1) << outcome.output;
 }

@@ -77,7 +77,9 @@ TEST (ScreenshotPlanTest, TheFolderLiesBelowTheWorkingDirectoryUnlessGivenInFull
         const auto folder = ScreenshotPlan::folder (c.setting, workingDirectory);
         ASSERT_EQ (folder.has_value(), c.folder.has_value()) << c.setting.value_or ("(unset)");
         if (folder.has_value())
+        {
             EXPECT_EQ (folder->getFullPathName(), *c.folder);
+        }
     }
 }
 
