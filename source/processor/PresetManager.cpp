@@ -344,7 +344,7 @@ int PresetManager::saveUserPreset (const juce::String& name)
 
 bool PresetManager::overwriteUserPreset (const juce::String& id, const juce::String& name)
 {
-    if (isSystemId (id))
+    if (namesNoUserPreset (id))
         return failUpdate (UpdateFailure::presetNotFound);
 
     return changeUserBank ([&] (juce::Array<juce::var>& bank) {
@@ -363,7 +363,7 @@ bool PresetManager::overwriteUserPreset (const juce::String& id, const juce::Str
 
 bool PresetManager::deleteUserPreset (const juce::String& id)
 {
-    if (isSystemId (id))
+    if (namesNoUserPreset (id))
         return failUpdate (UpdateFailure::presetNotFound);
 
     return changeUserBank ([&] (juce::Array<juce::var>& bank) {
@@ -380,7 +380,7 @@ bool PresetManager::deleteUserPreset (const juce::String& id)
     });
 }
 
-bool PresetManager::isSystemId (const juce::String& id) const
+bool PresetManager::namesNoUserPreset (const juce::String& id) const
 {
     return id.isEmpty() || juce::isPositiveAndBelow (ids.indexOf (id), systemCount);
 }

@@ -88,7 +88,7 @@ private:
     bool writeBankFile (const juce::Array<juce::var>& bank) const;
     void appendPresets (const juce::Array<juce::var>& bank);
     bool failUpdate (UpdateFailure failure);
-    bool isSystemId (const juce::String& id) const;
+    bool namesNoUserPreset (const juce::String& id) const; // empty, or a system preset's id
     juce::StringArray systemIds() const;
     juce::var buildUserPreset (const juce::String& id, const juce::String& name) const;
 
