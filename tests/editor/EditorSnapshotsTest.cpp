@@ -8,6 +8,7 @@
 #include "support/ComponentSearch.h"
 #include "support/EditorDefaults.h"
 #include "support/ProcessorFixture.h"
+#include "support/UserBankWorker.h"
 
 #include <gtest/gtest.h>
 
@@ -220,6 +221,33 @@ TEST_F (EditorSnapshots, WritesWhatAnUnreadableUserPresetFileIsSaidToBeWhenAsked
         test::findChild<juce::TextEditor> (dialog)->setText ("My Pad");
         test::buttonWithText (dialog, "Save As").triggerClick();
         write ("SaveRefused");
+        dialog.setVisible (false);
+    });
+    processor.reset();
+    userBank.deleteRecursively();
+}
+
+TEST_F (EditorSnapshots, WritesWhatABankBusyInAnotherProgramIsSaidToBeWhenAskedTo)
+{
+    const auto userBank = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("VantrelAudio");
+    userBank.deleteRecursively();
+    const auto file = userBank.getChildFile ("Morvala").getChildFile ("synth_presets_user.json");
+    ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+    const test::OtherProgramHoldingTheBank otherProgram (file);
+    ASSERT_TRUE (otherProgram.isHolding());
+
+    auto processor = test::makePreparedStandaloneProcessor();
+    forEachLayoutAndTheme (*processor, [this] (SynthAudioProcessorEditor& editor, const juce::String& view)
+    {
+        auto& canvas = *editor.findChildWithID ("canvas");
+        dynamic_cast<juce::Button*> (canvas.findChildWithID ("saveButton"))->triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        auto& dialog = *canvas.findChildWithID ("saveDialog");
+        test::findChild<juce::TextEditor> (dialog)->setText ("My Pad");
+        test::buttonWithText (dialog, "Save As").triggerClick();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        writePng (editor.createComponentSnapshot (editor.getLocalBounds()),
+                  folder.getChildFile ("BusyUserBank_" + view + "_SaveRefused.png"));
         dialog.setVisible (false);
     });
     processor.reset();
