@@ -104,7 +104,7 @@ TEST_F (EditorTest, ARoutingSetByTheHostWhileThePageIsBuiltStays)
     editor = std::make_unique<SynthAudioProcessorEditor> (*processor);
     // Before any message runs, the host moves the routing from its own thread.
     test::setFromHostThread (routing, routing.convertTo0to1 ((float) kParallel));
-    dispatch (50);
+    test::runMessageLoopUntil ([this] { return mixSlider (tabs()).isVisible(); });
 
     EXPECT_EQ (juce::roundToInt (routing.convertFrom0to1 (routing.getValue())), kParallel);
     EXPECT_EQ (routingMenu (tabs()).getSelectedId(), kParallel + 1);

@@ -6,6 +6,7 @@
 #include "editor/DropdownPanel.h"
 #include "processor/ModTargets.h"
 #include "processor/PresetManager.h"
+#include "support/MessageLoop.h"
 #include "support/ProcessorFixture.h"
 #include "tabs/ModulationTab.h"
 
@@ -267,7 +268,8 @@ TEST_F (EditorTest, TheTimingSwapsRateAndSpeedAtOnceWhoeverMovesIt)
 
     auto& sync2 = test::parameterOf (*processor, "lfo2Sync");
     test::setFromHostThread (sync2, 0.0f);
-    dispatch();
+    // A change on another thread reaches the page at its next poll, thirty times a second.
+    test::runMessageLoopUntil ([this] { return dialOn (tabs(), "lfo2Speed").isVisible(); });
     expectShows (2, false);
 
     // A preset that changes the timing swaps the dials too.
