@@ -28,6 +28,18 @@ std::uint64_t stableHash (const juce::String& text)
     return hash;
 }
 
+// Every id that stands anywhere, so a new id never takes one that a later preset holds.
+std::set<juce::String> idsStandingIn (const juce::Array<juce::var>& bank, const juce::StringArray& systemIds)
+{
+    std::set<juce::String> standing (systemIds.begin(), systemIds.end());
+
+    for (const auto& preset : bank)
+        if (preset.getProperty (kIdKey, {}).isString())
+            standing.insert (preset.getProperty (kIdKey, {}).toString());
+
+    return standing;
+}
+
 bool holdsOwnStringId (const juce::var& preset, const std::set<juce::String>& heldBefore)
 {
     const auto& id = preset.getProperty (kIdKey, {});
@@ -35,26 +47,23 @@ bool holdsOwnStringId (const juce::var& preset, const std::set<juce::String>& he
 }
 } // namespace
 
-juce::String PresetIds::makeNew (const std::function<bool (const juce::String&)>& isTaken)
+juce::String PresetIds::makeNew (const juce::Array<juce::var>& bank, const juce::StringArray& systemIds)
 {
+    const auto taken = idsStandingIn (bank, systemIds);
+
     for (;;)
     {
         const auto id = idFromNumber (static_cast<std::uint32_t> (juce::Random::getSystemRandom().nextInt()));
 
-        if (! isTaken (id))
+        if (taken.count (id) == 0)
             return id;
     }
 }
 
 void PresetIds::giveEachItsOwn (juce::Array<juce::var>& bank, const juce::StringArray& systemIds)
 {
-    // Every id that stands anywhere, so a new id never takes one that a later preset holds.
-    std::set<juce::String> taken (systemIds.begin(), systemIds.end());
+    auto taken = idsStandingIn (bank, systemIds);
     std::set<juce::String> heldBefore (systemIds.begin(), systemIds.end());
-
-    for (const auto& preset : bank)
-        if (preset.getProperty (kIdKey, {}).isString())
-            taken.insert (preset.getProperty (kIdKey, {}).toString());
 
     std::map<juce::String, int> equalPresetsSeen; // by the preset's text
 

@@ -2,14 +2,13 @@
 
 #include <juce_core/juce_core.h>
 
-#include <functional>
-
 // The ids of user presets. A preset is edited and deleted by its id, so each preset listed needs
 // one of its own; a hand-edited or merged bank may hold presets without an id or two with one.
 namespace PresetIds
 {
-// A new id of eight lowercase hex digits for which isTaken is false.
-juce::String makeNew (const std::function<bool (const juce::String&)>& isTaken);
+// A new id of eight lowercase hex digits that neither the system bank nor any preset of the user
+// bank holds.
+juce::String makeNew (const juce::Array<juce::var>& bank, const juce::StringArray& systemIds);
 
 // Gives every preset of a user bank that lacks a string id, or whose id a system preset or an
 // earlier preset of the bank already holds, an id of its own; the first holder of an id keeps it.

@@ -9,7 +9,6 @@
 #include "processor/UserBankFile.h"
 #include "processor/UserBankLock.h"
 
-#include <set>
 #include <utility>
 
 namespace
@@ -324,12 +323,7 @@ int PresetManager::saveUserPreset (const juce::String& name)
 
     const bool saved = changeUserBank ([&] (juce::Array<juce::var>& bank) {
         // The bank as it is now, which another program may have added to since it was listed.
-        std::set<juce::String> taken (ids.begin(), ids.begin() + systemCount);
-
-        for (const auto& entry : bank)
-            taken.insert (entry.getProperty (kIdKey, {}).toString());
-
-        id = PresetIds::makeNew ([&taken] (const juce::String& candidate) { return taken.count (candidate) != 0; });
+        id = PresetIds::makeNew (bank, systemIds());
         bank.add (buildUserPreset (id, name));
         return UpdateFailure::none;
     });
