@@ -1,12 +1,14 @@
 // User bank benchmark: times what a musician waits for on the message thread when the user bank
 // is large: a save, an overwrite and a delete, each a whole read, change, write and re-read of the
-// bank file.
+// bank file; then what a host waits for when it loads the plug-in: a processor constructed, which
+// reads and lists the bank, for banks of the same size that hold ordinary presets, one very long
+// name, or one object with a great many keys.
 //
-//   morvala_preset_bench [--presets 1000] [--repeats 15]
+//   morvala_preset_bench [--presets 1000] [--repeats 15] [--loads 5]
 //
 // It works in a private temporary home folder, never in the user's own bank. Each operation is
-// timed on its own, repeats times over, and the least, the median and the most are printed in
-// milliseconds; the bank is filled back to its size after each delete.
+// timed on its own, repeats (or loads) times over, and the least, the median and the most are
+// printed in milliseconds; the bank is filled back to its size after each delete.
 #include "processor/PluginProcessor.h"
 #include "processor/PresetManager.h"
 
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,7 @@ struct Options
 {
     int presets = 1000;
     int repeats = 15;
+    int loads = 5;
 };
 
 Options parse (const juce::StringArray& args)
@@ -39,6 +43,8 @@ Options parse (const juce::StringArray& args)
             options.presets = juce::jmax (1, args[i + 1].getIntValue());
         else if (args[i] == "--repeats")
             options.repeats = juce::jmax (1, args[i + 1].getIntValue());
+        else if (args[i] == "--loads")
+            options.loads = juce::jmax (1, args[i + 1].getIntValue());
     }
 
     return options;
@@ -64,7 +70,7 @@ double millisecondsOf (const std::function<void()>& work)
 void printFigures (const char* name, std::vector<double> times)
 {
     std::sort (times.begin(), times.end());
-    std::printf ("%-10s least %7.2f ms   median %7.2f ms   most %7.2f ms\n", name, times.front(),
+    std::printf ("%-28s least %7.2f ms   median %7.2f ms   most %7.2f ms\n", name, times.front(),
                  times[times.size() / 2], times.back());
 }
 
@@ -90,6 +96,70 @@ void fillBank (PresetManager& presets, int size)
 juce::String lastUserId (const PresetManager& presets)
 {
     return presets.getIds()[presets.getIds().size() - 1];
+}
+
+// An ordinary preset as the bank writes it, with its name and id, as text.
+std::string ordinaryPresetText (const PresetManager& presets, int index)
+{
+    auto preset = presets.buildPresetData();
+    auto* object = preset.getDynamicObject();
+    object->setProperty ("id", juce::String::toHexString (0x20000000 + index));
+    object->setProperty ("name", "Bench " + juce::String (index));
+    object->setProperty ("description", "User preset");
+    return juce::JSON::toString (preset).toStdString();
+}
+
+// A bank of about targetBytes: the special preset first, then ordinary ones up to the size.
+std::string bankOfSize (const PresetManager& presets, const std::string& specialPreset, size_t targetBytes)
+{
+    std::string text = "{\"presets\": [" + specialPreset;
+
+    for (int i = 0; text.size() < targetBytes; ++i)
+        text += ",\n" + ordinaryPresetText (presets, i);
+
+    return text + "]}";
+}
+
+std::string presetWithLongName (int characters)
+{
+    return R"({"id": "30000000", "name": ")" + std::string ((size_t) characters, 'n') + R"(", "parameters": {}})";
+}
+
+// One object of keyCount keys in no sorted order, as a merge tool or a generator might leave.
+std::string presetWithManyKeys (int keyCount)
+{
+    std::vector<int> order ((size_t) keyCount);
+    std::iota (order.begin(), order.end(), 0);
+    juce::Random random (20261218);
+    for (size_t i = order.size(); i > 1; --i)
+        std::swap (order[i - 1], order[(size_t) random.nextInt ((int) i)]);
+
+    std::string text = R"({"id": "40000000", "name": "Many keys", "parameters": {)";
+
+    for (size_t i = 0; i < order.size(); ++i)
+        text += (i > 0 ? ", \"k" : "\"k") + std::to_string (order[i]) + "\": 0";
+
+    return text + "}}";
+}
+
+// Constructs a processor on the bank at the user bank's path, loads times over.
+void timeLoads (const char* name, const juce::File& bankFile, const std::string& bank, int loads)
+{
+    if (! bankFile.replaceWithData (bank.data(), bank.size()))
+        std::abort();
+
+    std::vector<double> times;
+    int listed = 0;
+
+    for (int i = 0; i < loads; ++i)
+        times.push_back (millisecondsOf ([&] {
+            SynthAudioProcessor loaded;
+            listed = loaded.getPresetManager().getNames().size() - loaded.getPresetManager().getSystemCount();
+        }));
+
+    printFigures (name, times);
+    std::printf ("%-28s (%.1f MB, %d user presets listed)\n", "", static_cast<double> (bank.size()) / (1024.0 * 1024.0),
+                 listed);
 }
 } // namespace
 
@@ -133,6 +203,16 @@ int main (int argc, char** argv)
         printFigures ("save", saves);
         printFigures ("overwrite", overwrites);
         printFigures ("delete", deletes);
+
+        // Construction reads the bank; a host that loads the plug-in waits for it.
+        const auto bankFile = presets.getUserPresetFile();
+        const auto ordinary = bankFile.loadFileAsString().toStdString();
+        std::printf ("\nconstructing a processor on a bank of the same size:\n");
+        timeLoads ("ordinary presets", bankFile, ordinary, options.loads);
+        timeLoads ("a name of 1 M characters", bankFile,
+                   bankOfSize (presets, presetWithLongName (1000000), ordinary.size()), options.loads);
+        timeLoads ("300 000 keys in one object", bankFile,
+                   bankOfSize (presets, presetWithManyKeys (300000), ordinary.size()), options.loads);
     }
 
     std::error_code ignored;
