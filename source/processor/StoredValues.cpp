@@ -1,5 +1,7 @@
 #include "processor/StoredValues.h"
 
+#include "processor/JsonNumber.h"
+
 #include <cmath>
 
 namespace storedvalues
@@ -20,13 +22,12 @@ std::optional<double> numberIn (const juce::var& stored)
     if (stored.isInt() || stored.isInt64() || stored.isDouble() || stored.isBool())
         return finite ((double) stored);
 
+    // The framework would read "abc" or "" as 0, "nan" as a NaN, "--5" as 0 and "1e999999999999" as
+    // 0; a text is read only when it is a number as JSON writes one.
     if (stored.isString())
-    {
-        // The framework would read "abc" or "" as 0, and "nan" as a NaN.
-        const auto text = stored.toString().trim();
-        if (text.isNotEmpty() && text.containsOnly ("0123456789+-.eE"))
-            return finite (text.getDoubleValue());
-    }
+        if (const auto number = JsonNumber::parse (stored.toString()))
+            return finite (*number);
+
     return std::nullopt;
 }
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+#include <optional>
+
+// Numbers as JSON writes them: an optional minus, an integer part without leading zeros, an
+// optional fraction and an optional exponent. The framework's reader guessed at anything else
+// ("-.5" read as 15, "--5" as 25), wrapped integers past 64 bits, read "1e999999999999" as 0, and
+// read past the end of a text that stopped after a minus. Here a number reads as the value it
+// writes, or not at all.
+namespace JsonNumber
+{
+struct Reading
+{
+    juce::var value;
+    size_t length; // in bytes
+};
+
+// The number that starts text, which holds available bytes; nothing when none starts there. The
+// number ends where the grammar does: what follows is the caller's to judge. An integer reads as an
+// int when it fits 32 bits and as an int64 when it fits 64, as the framework types them; a longer
+// one, or one with a fraction or an exponent, reads as the nearest double, which is an infinity
+// of its sign beyond a double's range and zero below it.
+std::optional<Reading> readAt (const char* text, size_t available);
+
+// The number that a whole text holds, white space at its ends aside; nothing when the text is
+// anything else.
+std::optional<double> parse (const juce::String& text);
+} // namespace JsonNumber
