@@ -25,7 +25,6 @@ constexpr double kStallTimeoutMs = 200.0;
 constexpr int kBankLockWaitMs = 2000;
 
 constexpr int kPresetVersion = 2;
-constexpr int kMaxDecimalPlaces = 15;
 
 const juce::Identifier kIdKey { "id" };
 const juce::Identifier kNameKey { "name" };
@@ -461,7 +460,7 @@ void PresetManager::appendPresets (const juce::Array<juce::var>& bank)
     for (const auto& entry : bank)
     {
         presets.add (entry);
-        names.add (PresetNames::oneLine (entry.getProperty (kNameKey, "Preset").toString()));
+        names.add (PresetNames::listed (entry.getProperty (kNameKey, {})));
         ids.add (entry.getProperty (kIdKey, {}).toString());
     }
 }
@@ -503,7 +502,9 @@ bool PresetManager::writeBankFile (const juce::Array<juce::var>& bank) const
     if (file.getParentDirectory().createDirectory().failed())
         return false;
 
-    return UserBankFile::replace (file, PresetBankJson::toText (makeBankObject (bank), kMaxDecimalPlaces));
+    // A bank that would not read back as itself is not written at all.
+    const auto text = PresetBankJson::toText (makeBankObject (bank));
+    return text.has_value() && UserBankFile::replace (file, *text);
 }
 
 juce::File PresetManager::getUserPresetFile() const

@@ -150,7 +150,9 @@ TEST_F (PresetBankJsonTest, WrittenTextIsJsonForAnyReader)
     record->setProperty ("name", juce::String ("Bell") + juce::String::charToString (7) + utf8 (u8" 🔔\t\"\\"));
     const juce::var bank (record);
 
-    const auto text = PresetBankJson::toText (bank, 15);
+    const auto written = PresetBankJson::toText (bank);
+    ASSERT_TRUE (written.has_value());
+    const auto& text = *written;
     EXPECT_FALSE (text.contains ("\\a"));
     EXPECT_TRUE (text.contains (utf8 (u8"🔔")));
     EXPECT_EQ (codePoints (PresetBankJson::parse (text)["name"].toString()), codePoints (bank["name"].toString()));
