@@ -1,5 +1,7 @@
 #include "processor/PresetNames.h"
 
+#include <string>
+
 namespace
 {
 bool isControl (juce::juce_wchar c)
@@ -28,13 +30,52 @@ bool isInvisible (juce::juce_wchar c)
 
 juce::String PresetNames::oneLine (const juce::String& name)
 {
-    juce::String line;
-    line.preallocateBytes (name.getNumBytesAsUTF8());
+    // One pass over the bytes, copying only when a control character is found: the framework's
+    // append of one character looks for the end of the text each time, so a name of a million
+    // characters took seconds to list.
+    const char* text = name.toRawUTF8();
+    const auto size = name.getNumBytesAsUTF8();
+    std::string line;
+    size_t copied = 0; // the bytes of text already in line
 
-    for (auto c = name.getCharPointer(); ! c.isEmpty(); ++c)
-        line += isControl (*c) ? juce::juce_wchar (' ') : *c;
+    for (size_t i = 0; i < size; ++i)
+    {
+        const auto byte = static_cast<unsigned char> (text[i]);
+        size_t controlBytes = 0;
 
-    return line;
+        if (byte < 0x20 || byte == 0x7f)
+            controlBytes = 1;
+        else if (byte == 0xc2 && i + 1 < size && static_cast<unsigned char> (text[i + 1]) < 0xa0)
+            controlBytes = 2; // U+0080 to U+009F
+
+        if (controlBytes == 0)
+            continue;
+
+        line.append (text + copied, i - copied);
+        line += ' ';
+        i += controlBytes - 1;
+        copied = i + 1;
+    }
+
+    if (copied == 0)
+        return name;
+
+    line.append (text + copied, size - copied);
+    return juce::String::fromUTF8 (line.data(), static_cast<int> (line.size()));
+}
+
+juce::String PresetNames::listed (const juce::var& name)
+{
+    if (name.isString())
+        return oneLine (name.toString());
+
+    if (name.isBool())
+        return static_cast<bool> (name) ? "true" : "false";
+
+    if (name.isInt() || name.isInt64() || name.isDouble())
+        return name.toString();
+
+    return "Preset";
 }
 
 bool PresetNames::hasVisibleCharacter (const juce::String& name)

@@ -9,6 +9,11 @@ namespace PresetNames
 // The name on one line: each control character (a tab, a line break) shows as a space.
 juce::String oneLine (const juce::String& name);
 
+// The name a preset's name member gives it in the selector and the browser: a text on one line, a
+// number or a switch as it is written, and "Preset" for a missing name or one that is an object,
+// a list or null, so the same file lists the same way every time.
+juce::String listed (const juce::var& name);
+
 // Whether anything of the name shows: a name of spaces of any kind, zero-width characters,
 // byte-order marks and other invisible marks shows nothing.
 bool hasVisibleCharacter (const juce::String& name);
