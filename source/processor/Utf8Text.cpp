@@ -62,6 +62,50 @@ bool startsWithUtf16ByteOrderMark (const Byte* bytes, size_t size)
 {
     return size >= 2 && ((bytes[0] == 0xff && bytes[1] == 0xfe) || (bytes[0] == 0xfe && bytes[1] == 0xff));
 }
+
+void appendUtf8 (std::string& text, juce::juce_wchar character)
+{
+    char bytes[4];
+    juce::CharPointer_UTF8 (bytes).write (character);
+    text.append (bytes, juce::CharPointer_UTF8::getBytesRequiredFor (character));
+}
+
+// UTF-16 after its byte-order mark, in the order the mark gives. A surrogate pair reads as the
+// character it encodes (the framework read each half as a character of its own); half a pair, a
+// NUL and a byte left over at the end each read as U+FFFD.
+juce::String decodeUtf16 (const Byte* bytes, size_t size)
+{
+    const bool bigEndian = bytes[0] == 0xfe;
+    const auto unitAt = [&] (size_t at) {
+        return static_cast<juce::juce_wchar> (bigEndian ? (bytes[at] << 8) | bytes[at + 1] : bytes[at] | (bytes[at + 1] << 8));
+    };
+    const auto isHigh = [] (juce::juce_wchar unit) { return unit >= 0xd800 && unit <= 0xdbff; };
+    const auto isLow = [] (juce::juce_wchar unit) { return unit >= 0xdc00 && unit <= 0xdfff; };
+
+    std::string text;
+    text.reserve (size);
+    size_t at = 2;
+
+    for (; at + 1 < size; at += 2)
+    {
+        auto character = unitAt (at);
+
+        if (isHigh (character) && at + 3 < size && isLow (unitAt (at + 2)))
+        {
+            character = 0x10000 + ((character - 0xd800) << 10) + (unitAt (at + 2) - 0xdc00);
+            at += 2;
+        }
+        else if (character == 0 || isHigh (character) || isLow (character))
+            character = 0xfffd;
+
+        appendUtf8 (text, character);
+    }
+
+    if (at < size)
+        text.append (kReplacementCharacter);
+
+    return juce::String::fromUTF8 (text.data(), static_cast<int> (text.size()));
+}
 } // namespace
 
 juce::String Utf8Text::decode (const void* data, size_t size)
@@ -72,7 +116,7 @@ juce::String Utf8Text::decode (const void* data, size_t size)
         return {};
 
     if (startsWithUtf16ByteOrderMark (bytes, size))
-        return juce::String::createStringFromData (data, static_cast<int> (size));
+        return decodeUtf16 (bytes, size);
 
     if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf)
     {

@@ -12,6 +12,6 @@ namespace Utf8Text
 // Each invalid sequence (a stray byte, a cut or overlong sequence, an encoded surrogate, a NUL)
 // becomes U+FFFD where it stands; every other character reads as it was written. A leading UTF-8
 // byte-order mark is skipped, and a text that starts with a UTF-16 byte-order mark reads as UTF-16,
-// as the framework reads it.
+// where half a surrogate pair, a NUL and a byte left over at the end read as U+FFFD likewise.
 juce::String decode (const void* data, size_t size);
 } // namespace Utf8Text

@@ -47,8 +47,19 @@ TEST (Utf8Text, EveryInvalidSequenceBecomesOneReplacementWhereItStands)
         EXPECT_EQ (codePoints (Utf8Text::decode (c.bytes.data(), c.bytes.size())), c.expected) << c.what;
 }
 
-TEST (Utf8Text, AUtf16FileReadsAsUtf16)
+TEST (Utf8Text, AUtf16FileReadsAsUtf16WithEachPairAsTheCharacterItEncodes)
 {
-    const std::string bytes ("\xff\xfe" "A\0\xe9\0", 6);
-    EXPECT_EQ (codePoints (Utf8Text::decode (bytes.data(), bytes.size())), (std::vector<juce::juce_wchar> { 'A', 0xe9 }));
+    // As some editors save a bank: a byte-order mark, then two bytes a unit in its order.
+    const Case cases[] {
+        { "little-endian", std::string ("\xff\xfe" "A\0\xe9\0", 6), { 'A', 0xe9 } },
+        { "a pair, little-endian", std::string ("\xff\xfe" "<\xd8\x19\xdf" "!\0", 8), { 0x1f319, '!' } },
+        { "a pair, big-endian", std::string ("\xfe\xff" "\xd8<\xdf\x19" "\0!", 8), { 0x1f319, '!' } },
+        { "a high half alone", std::string ("\xff\xfe" "<\xd8" "A\0", 6), { kBad, 'A' } },
+        { "a low half alone", std::string ("\xff\xfe" "\x19\xdf" "<\xd8", 6), { kBad, kBad } },
+        { "a NUL", std::string ("\xff\xfe" "A\0\0\0B\0", 8), { 'A', kBad, 'B' } },
+        { "a byte left over", std::string ("\xff\xfe" "A\0B", 5), { 'A', kBad } },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (codePoints (Utf8Text::decode (c.bytes.data(), c.bytes.size())), c.expected) << c.what;
 }
