@@ -4,6 +4,7 @@
 #include "dsp/SynthSound.h"
 #include "dsp/SynthVoice.h"
 #include "editor/PluginEditor.h"
+#include "processor/BoundedXml.h"
 #include "processor/EffectsChain.h"
 #include "processor/PresetManager.h"
 #include "processor/StoredValues.h"
@@ -642,7 +643,9 @@ void SynthAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
 
 void SynthAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto xml = getXmlFromBinary (data, sizeInBytes);
+    // A state nested deeper than any this plug-in writes is damaged, and is set aside like one
+    // that is no XML: the framework's parser would recurse until the host's stack ran out.
+    auto xml = BoundedXml::fromBinary (data, sizeInBytes);
     if (xml == nullptr || ! xml->hasTagName (apvts.state.getType()))
         return;
 

@@ -128,6 +128,67 @@ TEST (PluginState, BlobsThatAreNotOurStateChangeNothing)
     EXPECT_EQ (processor.voiceLimit.load(), 4);
 }
 
+// A state's text wrapped as the framework stores it: its number, the text's length, the text, a NUL.
+juce::MemoryBlock stateFromText (const std::string& text)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt ((int) text.size());
+    out.write (text.data(), text.size());
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+std::string repeated (const std::string& piece, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += piece;
+    return text;
+}
+
+TEST (PluginState, AStateTheFrameworksParserWouldCrashOrHangOnIsSetAsideAndTheSoundStays)
+{
+    const std::string header = R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS voiceLimit="3" presetId="">)";
+    const std::pair<const char*, std::string> damaged[] {
+        // 350 KB: the parser recursed once a level until the host's stack ran out.
+        { "nested 50 000 levels deep", header + repeated ("<a>", 50000) + repeated ("</a>", 50000) + "</PARAMETERS>" },
+        // The parser reads an unknown entity's name that starts with '<' as elements.
+        { "elements in an entity's name", header + "&" + repeated ("<a>", 100000) + ";</PARAMETERS>" },
+        // The parser went round for ever on an instruction inside the element with text after it.
+        { "an instruction with text after it", header + R"(<PARAM id="f1Cutoff" value="100.0"/><?x?>y</PARAMETERS>)" },
+    };
+
+    for (const auto& [what, text] : damaged)
+    {
+        SynthAudioProcessor processor;
+        test::setParameter (processor, "f1Cutoff", 555.0f);
+        processor.voiceLimit = 7;
+        const auto before = allValues (processor);
+
+        restoreState (processor, stateFromText (text));
+        EXPECT_EQ (allValues (processor), before) << what;
+        EXPECT_EQ (processor.voiceLimit.load(), 7) << what;
+    }
+}
+
+TEST (PluginState, AStateOnManyLinesWithCommentsStillRestores)
+{
+    SynthAudioProcessor source;
+    test::setParameter (source, "f1Cutoff", 321.0f);
+    source.voiceLimit = 5;
+    const auto block = saveState (source);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    ASSERT_NE (xml, nullptr);
+
+    // As a person or another tool might write it out: indented, with a header and comments.
+    const auto text = "<!-- kept by hand -->\n" + xml->toString() + "\n<!-- end -->\n";
+    SynthAudioProcessor restored;
+    restoreState (restored, stateFromText (text.toStdString()));
+    EXPECT_FLOAT_EQ (getParameter (restored, "f1Cutoff"), 321.0f);
+    EXPECT_EQ (restored.voiceLimit.load(), 5);
+}
+
 TEST (PluginState, UnknownParameterIdsAreIgnored)
 {
     SynthAudioProcessor source;
