@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 namespace
@@ -285,6 +286,42 @@ TEST_F (HostedPlugin, DamagedStateBlobRestoresToLegalValuesAndRendersFinite)
         const auto& range = parameter->getNormalisableRange();
         EXPECT_TRUE (value >= range.start && value <= range.end) << parameter->getParameterID() << " " << value;
     }
+    plugin->releaseResources();
+}
+
+// A shared project whose stored state is nested 50 000 levels deep: the framework's XML parser
+// recursed until the stack ran out, taking the host down as the project loaded.
+TEST_F (HostedPlugin, AProjectWithAStateNestedTooDeepLoadsAndKeepsTheSound)
+{
+    auto plugin = createAnotherInstance();
+    ASSERT_NE (plugin, nullptr);
+    plugin->setPlayConfigDetails (0, 2, 48000.0, 512);
+    plugin->prepareToPlay (48000.0, 512);
+    auto* cutoff = plugin->getParameters()[0];
+    cutoff->setValueNotifyingHost (0.25f);
+    const auto before = cutoff->getValue();
+
+    std::string text = R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS voiceLimit="3">)";
+    for (int i = 0; i < 50000; ++i)
+        text += "<a>";
+    for (int i = 0; i < 50000; ++i)
+        text += "</a>";
+    text += "</PARAMETERS>";
+
+    // Our state as the framework stores one, inside the host's own record of the plug-in.
+    juce::MemoryOutputStream component;
+    component.writeInt (0x21324356);
+    component.writeInt ((int) text.size());
+    component.write (text.data(), text.size());
+    component.writeByte (0);
+    juce::XmlElement host ("VST3PluginState");
+    host.createNewChildElement ("IComponent")->addTextElement (component.getMemoryBlock().toBase64Encoding());
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary (host, blob);
+
+    plugin->setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_EQ (cutoff->getValue(), before);
+    EXPECT_TRUE (rendersFinite (*plugin, 4));
     plugin->releaseResources();
 }
 
