@@ -1,5 +1,7 @@
 #include "editor/ThemeManager.h"
 
+#include "processor/BoundedXml.h"
+
 ThemeManager::ThemeManager()
     : activeTheme (createDarkJuiceTheme())
 {
@@ -18,18 +20,43 @@ juce::PropertiesFile::Options ThemeManager::getStorageOptions()
 
 void ThemeManager::loadSettings()
 {
+    // A file nested deeper than settings ever are is treated as absent: the framework's reader
+    // would recurse until the stack ran out.
+    const auto options = getStorageOptions();
+    if (! BoundedXml::propertiesFileIsShallow (options.getDefaultFile()))
+        return;
+
     // Opening a properties file only reads it; the file is created by the first save.
-    juce::PropertiesFile settings (getStorageOptions());
+    juce::PropertiesFile settings (options);
     setTheme (settings.getIntValue ("theme", currentTheme));
     developmentMode = settings.getBoolValue ("developmentMode", developmentMode);
 }
 
 void ThemeManager::saveSettings()
 {
-    juce::PropertiesFile settings (getStorageOptions());
-    settings.setValue ("theme", currentTheme);
-    settings.setValue ("developmentMode", developmentMode);
-    settings.saveIfNeeded(); // a file that cannot be written is left as it was
+    const auto options = getStorageOptions();
+    const auto file = options.getDefaultFile();
+
+    if (BoundedXml::propertiesFileIsShallow (file))
+    {
+        juce::PropertiesFile settings (options);
+        settings.setValue ("theme", currentTheme);
+        settings.setValue ("developmentMode", developmentMode);
+        settings.saveIfNeeded(); // a file that cannot be written is left as it was
+        return;
+    }
+
+    // A file too deep to open is replaced whole, by settings written beside it and moved over it,
+    // so a write that fails leaves it as it was.
+    juce::TemporaryFile replacement (file);
+    {
+        juce::PropertiesFile settings (replacement.getFile(), options);
+        settings.setValue ("theme", currentTheme);
+        settings.setValue ("developmentMode", developmentMode);
+        if (! settings.save())
+            return;
+    }
+    replacement.overwriteTargetFileWithTemporary();
 }
 
 void ThemeManager::setTheme (int id)

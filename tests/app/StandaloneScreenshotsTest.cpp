@@ -192,6 +192,36 @@ TEST (StandaloneScreenshots, FirstOnlyRunsNameTheLayoutAndTakeTheScreensSizeTwic
     }
 }
 
+TEST (StandaloneScreenshots, SettingsFilesNestedTooDeepNoLongerStopTheApplication)
+{
+    // The framework's reader recursed through each level until the stack ran out, at every start.
+    juce::MemoryOutputStream deep;
+    deep << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>";
+    for (int i = 0; i < 50000; ++i)
+        deep << "<VALUE>";
+    deep << "</PROPERTIES>";
+
+    StandaloneRun run;
+    run.environment = { { "MVL_AUTORUN", "screenshots" }, { "MVL_SCREENSHOT_FIRST_ONLY", "1" } };
+    const auto applicationSettings = run.home.getChildFile (".config/Morvala.settings");
+    const auto editorSettings = run.home.getChildFile (
+        ThemeManager::getStorageOptions().getDefaultFile().getRelativePathFrom (juce::File ("~")));
+    for (const auto& file : { applicationSettings, editorSettings })
+    {
+        ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+        ASSERT_TRUE (file.replaceWithData (deep.getData(), deep.getDataSize()));
+    }
+
+    const auto outcome = run.start();
+    ASSERT_EQ (outcome.exitCode, 0) << outcome.output.substring (0, 2000);
+    EXPECT_EQ (pictureNames (run.work.getChildFile ("resources/Screenshots")).size(), 1);
+
+    // The application's own file is set aside whole, and said so; the editor's is left as it is.
+    EXPECT_TRUE (outcome.output.contains ("set aside as Morvala.settings.unreadable")) << outcome.output.substring (0, 2000);
+    EXPECT_TRUE (bytesOf (applicationSettings.getSiblingFile ("Morvala.settings.unreadable")) == deep.getMemoryBlock());
+    EXPECT_TRUE (bytesOf (editorSettings) == deep.getMemoryBlock());
+}
+
 TEST (StandaloneScreenshots, OnlyTheExactRequestStartsTheAutorun)
 {
     StandaloneRun run;

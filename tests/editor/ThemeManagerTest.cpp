@@ -1,5 +1,6 @@
 #include "editor/ThemeManager.h"
 
+#include "support/DamagedUserBank.h"
 #include "support/EditorDefaults.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +137,55 @@ TEST_F (ThemeSettingsTest, AStoredThemeThatIsNoThemeStartsInTheme3)
         ThemeManager manager;
         EXPECT_EQ (manager.currentTheme, ThemeManager::redMetal);
         EXPECT_EQ (manager.activeTheme, createDarkJuiceTheme());
+    }
+}
+
+TEST_F (ThemeSettingsTest, ASettingsFileTheFrameworkCannotOpenIsTreatedAsAbsentUntilAThemeIsChosen)
+{
+    juce::String deep ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"theme\" val=\"2\"/>");
+    juce::MemoryOutputStream levels;
+    for (int i = 0; i < 50000; ++i)
+        levels << "<a>";
+    for (int i = 0; i < 50000; ++i)
+        levels << "</a>";
+    deep << levels.toString() << "</PROPERTIES>";
+
+    const std::pair<const char*, juce::String> damaged[] {
+        // 350 KB: the framework's reader recursed until the stack ran out, at start or as a host
+        // opened the editor.
+        { "nested 50 000 levels deep", deep },
+        // The framework's reader went round for ever.
+        { "an instruction with text after it", R"(<PROPERTIES><VALUE name="theme" val="2"/><?x?>y</PROPERTIES>)" },
+    };
+
+    for (const auto& [what, text] : damaged)
+    {
+        SCOPED_TRACE (what);
+        ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory().wasOk());
+        ASSERT_TRUE (settingsFile().replaceWithText (text));
+        const auto written = settingsFile().loadFileAsString();
+
+        {
+            ThemeManager manager;
+            EXPECT_EQ (manager.currentTheme, ThemeManager::redMetal);
+            EXPECT_TRUE (settingsFile().loadFileAsString() == written);
+
+            // A choice that cannot be written leaves the file as it was.
+            test::ReadOnlyFolder readOnly (settingsFile().getParentDirectory());
+            if (! readOnly.stillWritable())
+            {
+                manager.setTheme (ThemeManager::dark);
+                manager.saveSettings();
+                EXPECT_TRUE (settingsFile().loadFileAsString() == written);
+            }
+        }
+
+        ThemeManager manager;
+        manager.setTheme (ThemeManager::light);
+        manager.saveSettings();
+        EXPECT_EQ (ThemeManager().currentTheme, ThemeManager::light);
+        EXPECT_EQ (settingsFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1);
+        removeSettings();
     }
 }
 
