@@ -31,7 +31,7 @@ void JsonObject::set (const juce::String& key, const juce::Identifier* known, ju
 void JsonObject::setFiled (const juce::String& key, const juce::Identifier& name, juce::var value)
 {
     auto& filed = getProperties();
-    const bool held = filed.contains (name) || unfiledIndexOf (key, hashOf (key)) >= 0;
+    const bool held = filed.contains (name) || (unfiledCount > 0 && unfiledIndexOf (key, hashOf (key)) >= 0);
     filed.set (name, value);
 
     if (! held)
@@ -67,7 +67,7 @@ void JsonObject::setUnfiled (const juce::String& key, juce::var value)
 
 int JsonObject::indexOf (const juce::String& key) const
 {
-    if (const int unfiled = unfiledIndexOf (key, hashOf (key)); unfiled >= 0)
+    if (const int unfiled = unfiledCount > 0 ? unfiledIndexOf (key, hashOf (key)) : -1; unfiled >= 0)
         return unfiled;
 
     for (size_t i = 0; i < members.size(); ++i)

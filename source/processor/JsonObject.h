@@ -24,7 +24,7 @@ public:
 
     // A new member goes last; a key already held keeps its place and takes the new value, as JSON
     // takes the last of a repeated key. known is the key's identifier for a name the program reads,
-    // nullptr for any other.
+    // nullptr for any other, the same each time a name is set (as JsonReader gives it).
     void set (const juce::String& key, const juce::Identifier* known, juce::var value);
 
     bool hasProperty (const juce::Identifier& name) const override;

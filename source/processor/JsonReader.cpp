@@ -2,6 +2,7 @@
 
 #include "processor/JsonNumber.h"
 #include "processor/JsonObject.h"
+#include "processor/Utf8Text.h"
 
 #include <string>
 #include <string_view>
@@ -10,9 +11,6 @@
 namespace
 {
 constexpr juce::juce_wchar kReplacementCharacter = 0xfffd;
-
-bool isHighSurrogate (juce::juce_wchar c) { return c >= 0xd800 && c <= 0xdbff; }
-bool isLowSurrogate (juce::juce_wchar c) { return c >= 0xdc00 && c <= 0xdfff; }
 
 class Reader
 {
@@ -268,7 +266,7 @@ private:
         if (character <= 0)
             return false; // no four hex digits, or \u0000, which no text can hold
 
-        if (isHighSurrogate (character))
+        if (Utf8Text::isHighSurrogate (character))
         {
             const auto* afterHigh = at;
             juce::juce_wchar low = -1;
@@ -279,18 +277,18 @@ private:
                 low = readHexUnit();
             }
 
-            if (isLowSurrogate (low))
-                character = 0x10000 + ((character - 0xd800) << 10) + (low - 0xdc00);
+            if (Utf8Text::isLowSurrogate (low))
+                character = Utf8Text::joinSurrogates (character, low);
             else
             {
                 character = kReplacementCharacter; // half a pair carries no character
                 at = afterHigh;
             }
         }
-        else if (isLowSurrogate (character))
+        else if (Utf8Text::isLowSurrogate (character))
             character = kReplacementCharacter;
 
-        appendUtf8 (character);
+        Utf8Text::append (scratch, character);
         return true;
     }
 
@@ -311,14 +309,6 @@ private:
         }
 
         return unit;
-    }
-
-    void appendUtf8 (juce::juce_wchar character)
-    {
-        char bytes[4];
-        const auto length = juce::CharPointer_UTF8::getBytesRequiredFor (character);
-        juce::CharPointer_UTF8 (bytes).write (character);
-        scratch.append (bytes, length);
     }
 
     void skipSpace()

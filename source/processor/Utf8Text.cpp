@@ -63,13 +63,6 @@ bool startsWithUtf16ByteOrderMark (const Byte* bytes, size_t size)
     return size >= 2 && ((bytes[0] == 0xff && bytes[1] == 0xfe) || (bytes[0] == 0xfe && bytes[1] == 0xff));
 }
 
-void appendUtf8 (std::string& text, juce::juce_wchar character)
-{
-    char bytes[4];
-    juce::CharPointer_UTF8 (bytes).write (character);
-    text.append (bytes, juce::CharPointer_UTF8::getBytesRequiredFor (character));
-}
-
 // UTF-16 after its byte-order mark, in the order the mark gives. A surrogate pair reads as the
 // character it encodes (the framework read each half as a character of its own); half a pair, a
 // NUL and a byte left over at the end each read as U+FFFD.
@@ -79,9 +72,6 @@ juce::String decodeUtf16 (const Byte* bytes, size_t size)
     const auto unitAt = [&] (size_t at) {
         return static_cast<juce::juce_wchar> (bigEndian ? (bytes[at] << 8) | bytes[at + 1] : bytes[at] | (bytes[at + 1] << 8));
     };
-    const auto isHigh = [] (juce::juce_wchar unit) { return unit >= 0xd800 && unit <= 0xdbff; };
-    const auto isLow = [] (juce::juce_wchar unit) { return unit >= 0xdc00 && unit <= 0xdfff; };
-
     std::string text;
     text.reserve (size);
     size_t at = 2;
@@ -90,15 +80,15 @@ juce::String decodeUtf16 (const Byte* bytes, size_t size)
     {
         auto character = unitAt (at);
 
-        if (isHigh (character) && at + 3 < size && isLow (unitAt (at + 2)))
+        if (Utf8Text::isHighSurrogate (character) && at + 3 < size && Utf8Text::isLowSurrogate (unitAt (at + 2)))
         {
-            character = 0x10000 + ((character - 0xd800) << 10) + (unitAt (at + 2) - 0xdc00);
+            character = Utf8Text::joinSurrogates (character, unitAt (at + 2));
             at += 2;
         }
-        else if (character == 0 || isHigh (character) || isLow (character))
+        else if (character == 0 || Utf8Text::isHighSurrogate (character) || Utf8Text::isLowSurrogate (character))
             character = 0xfffd;
 
-        appendUtf8 (text, character);
+        Utf8Text::append (text, character);
     }
 
     if (at < size)
@@ -107,6 +97,13 @@ juce::String decodeUtf16 (const Byte* bytes, size_t size)
     return juce::String::fromUTF8 (text.data(), static_cast<int> (text.size()));
 }
 } // namespace
+
+void Utf8Text::append (std::string& text, juce::juce_wchar character)
+{
+    char bytes[4];
+    juce::CharPointer_UTF8 (bytes).write (character);
+    text.append (bytes, juce::CharPointer_UTF8::getBytesRequiredFor (character));
+}
 
 juce::String Utf8Text::decode (const void* data, size_t size)
 {

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
+#include <string>
 
 // Reads the bytes of a file as UTF-8 whatever they hold. The framework reads a file with a single
 // byte that is not UTF-8 as Windows-1252 throughout, so one flipped bit in a bank turned every name
@@ -14,4 +15,15 @@ namespace Utf8Text
 // byte-order mark is skipped, and a text that starts with a UTF-16 byte-order mark reads as UTF-16,
 // where half a surrogate pair, a NUL and a byte left over at the end read as U+FFFD likewise.
 juce::String decode (const void* data, size_t size);
+
+// The halves of a UTF-16 surrogate pair, and the character a pair encodes.
+inline bool isHighSurrogate (juce::juce_wchar unit) { return unit >= 0xd800 && unit <= 0xdbff; }
+inline bool isLowSurrogate (juce::juce_wchar unit) { return unit >= 0xdc00 && unit <= 0xdfff; }
+inline juce::juce_wchar joinSurrogates (juce::juce_wchar high, juce::juce_wchar low)
+{
+    return 0x10000 + ((high - 0xd800) << 10) + (low - 0xdc00);
+}
+
+// Appends a character to UTF-8 text.
+void append (std::string& text, juce::juce_wchar character);
 } // namespace Utf8Text

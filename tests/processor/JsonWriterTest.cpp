@@ -60,8 +60,11 @@ TEST (JsonWriter, WhatIsWrittenReadsBackAsWhatWasMeant)
         // A finite number reads back finite and within sixteen digits, where the one-line text
         // above would show an infinity as null.
         for (int i = 0; i < original.size(); ++i)
-            if (const auto number = static_cast<double> (original[i]); original[i].isDouble() && std::isnormal (number))
-                EXPECT_NEAR (static_cast<double> (readBack[i]) / static_cast<double> (original[i]), 1.0, 1.0e-15) << *written;
+        {
+            const auto number = static_cast<double> (original[i]);
+            if (original[i].isDouble() && std::isnormal (number))
+                EXPECT_NEAR (static_cast<double> (readBack[i]) / number, 1.0, 1.0e-15) << *written;
+        }
     }
 
     // An infinity reads back as itself; the framework wrote null, which is no number.
