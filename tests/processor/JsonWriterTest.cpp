@@ -63,7 +63,9 @@ TEST (JsonWriter, WhatIsWrittenReadsBackAsWhatWasMeant)
         {
             const auto number = static_cast<double> (original[i]);
             if (original[i].isDouble() && std::isnormal (number))
+            {
                 EXPECT_NEAR (static_cast<double> (readBack[i]) / number, 1.0, 1.0e-15) << *written;
+            }
         }
     }
 
