@@ -69,7 +69,7 @@ TEST (BoundedXml, DeepNestingAndWhatCouldHideItAreRefused)
         { "an unknown entity", "<a>&nbsp;</a>" },
         { "a document type", R"(<!DOCTYPE a [<!ENTITY e "&e;">]><a>&e;</a>)" },
         // The parser went round for ever on an instruction inside the element with text after it.
-        { "an instruction inside the element", "<a><??>/</a>" },
+        { "an instruction inside the element", "<a><?x?>/</a>" },
         { "a character reference without digits", "<a>&#;</a>" },
         { "an attribute without a value", "<a b><a>" },
         { "an attribute without quotes", "<a b=c>" },
