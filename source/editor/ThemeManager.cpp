@@ -2,6 +2,8 @@
 
 #include "processor/BoundedXml.h"
 
+#include <optional>
+
 ThemeManager::ThemeManager()
     : activeTheme (createDarkJuiceTheme())
 {
@@ -37,26 +39,29 @@ void ThemeManager::saveSettings()
     const auto options = getStorageOptions();
     const auto file = options.getDefaultFile();
 
-    if (BoundedXml::propertiesFileIsShallow (file))
-    {
-        juce::PropertiesFile settings (options);
-        settings.setValue ("theme", currentTheme);
-        settings.setValue ("developmentMode", developmentMode);
-        settings.saveIfNeeded(); // a file that cannot be written is left as it was
-        return;
-    }
-
     // A file too deep to open is replaced whole, by settings written beside it and moved over it,
     // so a write that fails leaves it as it was.
-    juce::TemporaryFile replacement (file);
+    const bool replacing = ! BoundedXml::propertiesFileIsShallow (file);
+    std::optional<juce::TemporaryFile> replacement;
+    if (replacing)
+        replacement.emplace (file);
+
     {
-        juce::PropertiesFile settings (replacement.getFile(), options);
+        juce::PropertiesFile settings (replacing ? replacement->getFile() : file, options);
         settings.setValue ("theme", currentTheme);
         settings.setValue ("developmentMode", developmentMode);
+
+        if (! replacing)
+        {
+            settings.saveIfNeeded(); // a file that cannot be written is left as it was
+            return;
+        }
+
         if (! settings.save())
             return;
     }
-    replacement.overwriteTargetFileWithTemporary();
+
+    replacement->overwriteTargetFileWithTemporary();
 }
 
 void ThemeManager::setTheme (int id)
