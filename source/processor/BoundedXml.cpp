@@ -1,11 +1,22 @@
 #include "processor/BoundedXml.h"
 
+#include "processor/Utf8Text.h"
+
 #include <cstring>
+#include <set>
+#include <string_view>
 
 namespace
 {
 // The framework's state blob: this number, the length of the text, then the text.
 constexpr juce::uint32 kStateMagicNumber = 0x21324356;
+
+using BoundedXml::Verdict;
+
+BoundedXml::Check refused (Verdict verdict)
+{
+    return { verdict, 0 };
+}
 
 bool startsWith (const char* text, const char* prefix)
 {
@@ -30,41 +41,54 @@ bool isHexDigit (char c)
     return juce::CharacterFunctions::getHexDigitValue (static_cast<juce::juce_wchar> (c)) >= 0;
 }
 
+// Walks well-formed UTF-8, in which no byte of a multi-byte character is ASCII, so that a walk by
+// bytes meets every '<', '&' and quote exactly where the framework's walk by characters does.
 class Walk
 {
 public:
-    explicit Walk (const char* text) : at (text) {}
+    explicit Walk (const char* text, size_t length)
+        : start (text), at (text), copyAllowance (BoundedXml::kCopiesFloor + BoundedXml::kCopiesPerByte * length)
+    {
+    }
 
-    bool accepts()
+    BoundedXml::Check run()
+    {
+        const auto verdict = document();
+        return { verdict, static_cast<size_t> (documentStartTagEnd - start) };
+    }
+
+private:
+    Verdict document()
     {
         skipSpaceCommentsAndInstructions();
 
         if (startsWith (at, "<!DOCTYPE") || *at != '<')
-            return false;
+            return Verdict::notPlainXml;
 
-        if (! startTag())
-            return false;
+        if (const auto verdict = startTag(); verdict != Verdict::readable)
+            return verdict;
+
+        documentStartTagEnd = at;
 
         // The framework reads the document element and stops: what follows it is not read.
         while (depth > 0)
         {
             if (! contentUntilTag())
-                return false;
+                return Verdict::notPlainXml;
 
             if (startsWith (at, "</"))
             {
                 if (! skipPast (at, ">"))
-                    return false;
+                    return Verdict::notPlainXml;
                 --depth;
             }
-            else if (! startTag())
-                return false;
+            else if (const auto verdict = startTag(); verdict != Verdict::readable)
+                return verdict;
         }
 
-        return true;
+        return Verdict::readable;
     }
 
-private:
     // Where the framework's parser skips white space, it also skips comments and processing
     // instructions.
     void skipSpaceCommentsAndInstructions()
@@ -135,56 +159,71 @@ private:
         }
     }
 
-    // An element's start tag from its '<': opens the element unless the tag closes itself.
-    bool startTag()
+    // An element's start tag from its '<'. It opens the element unless the tag closes itself;
+    // either way the element is one level below the one that holds it.
+    Verdict startTag()
     {
         ++at;
 
         if (! name())
-            return false;
+            return Verdict::notPlainXml;
+
+        if (names.size() > static_cast<size_t> (BoundedXml::kMaximumNames))
+            return Verdict::tooManyNames;
 
         for (;;)
         {
             while (isSpace (*at))
                 ++at;
 
-            if (startsWith (at, "/>"))
+            const bool closesItself = startsWith (at, "/>");
+
+            if (closesItself || *at == '>')
             {
-                at += 2;
-                return true;
+                at += closesItself ? 2 : 1;
+
+                if (depth + 1 > BoundedXml::kMaximumDepth)
+                    return Verdict::tooDeep;
+
+                depth += closesItself ? 0 : 1;
+                return Verdict::readable;
             }
 
-            if (*at == '>')
-            {
-                ++at;
-                return ++depth <= BoundedXml::kMaximumDepth;
-            }
-
-            if (! attribute())
-                return false;
+            if (const auto verdict = attribute(); verdict != Verdict::readable)
+                return verdict;
         }
     }
 
+    // A name, counted among the different names of the text.
     bool name()
     {
-        const char* start = at;
+        const char* nameStart = at;
 
         while (isNameCharacter (*at))
             ++at;
 
-        return at != start;
+        if (at == nameStart)
+            return false;
+
+        if (names.size() <= static_cast<size_t> (BoundedXml::kMaximumNames))
+            names.emplace (nameStart, static_cast<size_t> (at - nameStart));
+
+        return true;
     }
 
-    bool attribute()
+    Verdict attribute()
     {
         if (! name())
-            return false;
+            return Verdict::notPlainXml;
+
+        if (names.size() > static_cast<size_t> (BoundedXml::kMaximumNames))
+            return Verdict::tooManyNames;
 
         while (isSpace (*at))
             ++at;
 
         if (*at++ != '=')
-            return false;
+            return Verdict::notPlainXml;
 
         while (isSpace (*at))
             ++at;
@@ -192,24 +231,36 @@ private:
         const char quote = *at;
 
         if (quote != '"' && quote != '\'')
-            return false;
+            return Verdict::notPlainXml;
 
-        for (++at; *at != quote; )
+        const char* valueStart = ++at;
+
+        // The framework adds each reference, and each run of text between them, to the value by
+        // copying all of it so far.
+        while (*at != quote)
         {
             if (*at == 0)
-                return false;
+                return Verdict::notPlainXml;
 
             if (*at == '&')
             {
                 if (! entity())
-                    return false;
+                    return Verdict::notPlainXml;
             }
             else
-                ++at;
+            {
+                while (*at != 0 && *at != quote && *at != '&')
+                    ++at;
+            }
+
+            copies += static_cast<size_t> (at - valueStart);
+
+            if (copies > copyAllowance)
+                return Verdict::tooCostly;
         }
 
         ++at;
-        return true;
+        return Verdict::readable;
     }
 
     // An entity of XML itself (in any case, as the framework reads them) or a character reference,
@@ -246,19 +297,53 @@ private:
         return digits > 0;
     }
 
+    const char* const start;
     const char* at;
+    const char* documentStartTagEnd = start;
     int depth = 0;
+    std::set<std::string_view> names;
+    size_t copies = 0;
+    const size_t copyAllowance;
 };
 } // namespace
 
-bool BoundedXml::isShallow (const char* text)
+const char* BoundedXml::describe (Verdict verdict)
 {
-    return text != nullptr && Walk (text).accepts();
+    switch (verdict)
+    {
+        case Verdict::readable:     return "is readable";
+        case Verdict::tooLarge:     return "is larger than any settings or state could be";
+        case Verdict::notUtf8:      return "is not UTF-8 throughout";
+        case Verdict::tooDeep:      return "is nested too deeply";
+        case Verdict::tooManyNames: return "holds more different names than any settings or state could";
+        case Verdict::tooCostly:    return "holds attribute values too costly to read";
+        case Verdict::notPlainXml:  return "is not the XML settings are written in";
+    }
+
+    return "cannot be read";
+}
+
+BoundedXml::Check BoundedXml::check (const char* text)
+{
+    if (text == nullptr)
+        return refused (Verdict::notPlainXml);
+
+    const auto length = std::strlen (text);
+
+    if (length > kMaximumBytes)
+        return refused (Verdict::tooLarge);
+
+    // Only in well-formed UTF-8 does the framework step over no byte it has not looked at.
+    if (! Utf8Text::isWellFormed (text, length))
+        return refused (Verdict::notUtf8);
+
+    return Walk (text, length).run();
 }
 
 std::unique_ptr<juce::XmlElement> BoundedXml::fromBinary (const void* data, int sizeInBytes)
 {
-    // As the framework's AudioProcessor::getXmlFromBinary reads it, so both see the same text.
+    // As the framework's AudioProcessor::getXmlFromBinary reads it, so both see the same bytes:
+    // the string holds the stored text byte for byte, and its parser reads it to the first NUL.
     if (sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != kStateMagicNumber)
         return {};
 
@@ -267,37 +352,16 @@ std::unique_ptr<juce::XmlElement> BoundedXml::fromBinary (const void* data, int 
     if (length <= 0)
         return {};
 
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, length));
+    const auto stored = juce::jmin (sizeInBytes - 8, length);
 
-    if (! isShallow (text.toRawUTF8()))
+    // The stored text ends with the NUL the framework writes after it.
+    if (static_cast<size_t> (stored) > kMaximumBytes + 1)
+        return {};
+
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8, stored);
+
+    if (! check (text.toRawUTF8()).readable())
         return {};
 
     return juce::parseXML (text);
-}
-
-bool BoundedXml::propertiesFileIsShallow (const juce::File& file)
-{
-    if (! file.existsAsFile())
-        return true;
-
-    juce::MemoryBlock bytes;
-
-    // A file that cannot be read is read as nothing by the framework too.
-    if (! file.loadFileAsData (bytes) || bytes.getSize() <= 2)
-        return true;
-
-    const auto* start = static_cast<const char*> (bytes.getData());
-
-    // The framework reads a binary properties file without its XML parser.
-    if (bytes.getSize() >= 4 && (startsWith (start, "PROP") || startsWith (start, "CPRP")))
-        return true;
-
-    // As the framework's XmlDocument reads a file: UTF-16 after its byte-order mark, otherwise the
-    // bytes themselves after any UTF-8 byte-order mark, up to the first NUL.
-    if (juce::CharPointer_UTF16::isByteOrderMarkBigEndian (start) || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (start))
-        return isShallow (bytes.toString().toRawUTF8());
-
-    bytes.append ("", 1);
-    start = static_cast<const char*> (bytes.getData());
-    return isShallow (juce::CharPointer_UTF8::isByteOrderMark (start) ? start + 3 : start);
 }

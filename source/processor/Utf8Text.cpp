@@ -1,5 +1,6 @@
 #include "processor/Utf8Text.h"
 
+#include <cstring>
 #include <string>
 
 namespace
@@ -103,6 +104,46 @@ void Utf8Text::append (std::string& text, juce::juce_wchar character)
     char bytes[4];
     juce::CharPointer_UTF8 (bytes).write (character);
     text.append (bytes, juce::CharPointer_UTF8::getBytesRequiredFor (character));
+}
+
+bool Utf8Text::holdsNul (const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const Byte*> (data);
+
+    if (bytes == nullptr)
+        return false;
+
+    if (! startsWithUtf16ByteOrderMark (bytes, size))
+        return std::memchr (bytes, 0, size) != nullptr;
+
+    for (size_t at = 2; at + 1 < size; at += 2)
+        if (bytes[at] == 0 && bytes[at + 1] == 0)
+            return true;
+
+    return false;
+}
+
+bool Utf8Text::isWellFormed (const char* text, size_t size)
+{
+    const auto* bytes = reinterpret_cast<const Byte*> (text);
+
+    for (size_t at = 0; at < size;)
+    {
+        if (bytes[at] != 0 && bytes[at] < 0x80)
+        {
+            ++at;
+            continue;
+        }
+
+        const auto sequence = sequenceAt (bytes + at, size - at);
+
+        if (! sequence.valid)
+            return false;
+
+        at += sequence.length;
+    }
+
+    return true;
 }
 
 juce::String Utf8Text::decode (const void* data, size_t size)

@@ -16,6 +16,12 @@ namespace Utf8Text
 // where half a surrogate pair, a NUL and a byte left over at the end read as U+FFFD likewise.
 juce::String decode (const void* data, size_t size);
 
+// Whether the text that decode reads from the bytes holds a NUL character.
+bool holdsNul (const void* data, size_t size);
+
+// Whether every character of the bytes is well-formed as above, and none is NUL.
+bool isWellFormed (const char* text, size_t size);
+
 // The halves of a UTF-16 surrogate pair, and the character a pair encodes.
 inline bool isHighSurrogate (juce::juce_wchar unit) { return unit >= 0xd800 && unit <= 0xdbff; }
 inline bool isLowSurrogate (juce::juce_wchar unit) { return unit >= 0xdc00 && unit <= 0xdfff; }

@@ -289,40 +289,50 @@ TEST_F (HostedPlugin, DamagedStateBlobRestoresToLegalValuesAndRendersFinite)
     plugin->releaseResources();
 }
 
-// A shared project whose stored state is nested 50 000 levels deep: the framework's XML parser
-// recursed until the stack ran out, taking the host down as the project loaded.
+// A shared project whose stored state the framework's XML parser cannot read safely: nested
+// 50 000 levels deep, it recursed until the stack ran out; with a byte that is no UTF-8 before the
+// close, it took the close with that byte and nested the 40 000 levels after it. Either took the
+// host down as the project loaded.
 TEST_F (HostedPlugin, AProjectWithAStateNestedTooDeepLoadsAndKeepsTheSound)
 {
-    auto plugin = createAnotherInstance();
-    ASSERT_NE (plugin, nullptr);
-    plugin->setPlayConfigDetails (0, 2, 48000.0, 512);
-    plugin->prepareToPlay (48000.0, 512);
-    auto* cutoff = plugin->getParameters()[0];
-    cutoff->setValueNotifyingHost (0.25f);
-    const auto before = cutoff->getValue();
+    const auto repeated = [] (const std::string& piece, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i)
+            text += piece;
+        return text;
+    };
+    const std::string header = R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS voiceLimit="3">)";
+    const std::string damaged[] {
+        header + repeated ("<a>", 50000) + repeated ("</a>", 50000) + "</PARAMETERS>",
+        header + "\xc1</PARAMETERS>" + repeated ("<b>", 40000),
+    };
 
-    std::string text = R"(<?xml version="1.0" encoding="UTF-8"?> <PARAMETERS voiceLimit="3">)";
-    for (int i = 0; i < 50000; ++i)
-        text += "<a>";
-    for (int i = 0; i < 50000; ++i)
-        text += "</a>";
-    text += "</PARAMETERS>";
+    for (const auto& text : damaged)
+    {
+        auto plugin = createAnotherInstance();
+        ASSERT_NE (plugin, nullptr);
+        plugin->setPlayConfigDetails (0, 2, 48000.0, 512);
+        plugin->prepareToPlay (48000.0, 512);
+        auto* cutoff = plugin->getParameters()[0];
+        cutoff->setValueNotifyingHost (0.25f);
+        const auto before = cutoff->getValue();
 
-    // Our state as the framework stores one, inside the host's own record of the plug-in.
-    juce::MemoryOutputStream component;
-    component.writeInt (0x21324356);
-    component.writeInt ((int) text.size());
-    component.write (text.data(), text.size());
-    component.writeByte (0);
-    juce::XmlElement host ("VST3PluginState");
-    host.createNewChildElement ("IComponent")->addTextElement (component.getMemoryBlock().toBase64Encoding());
-    juce::MemoryBlock blob;
-    juce::AudioProcessor::copyXmlToBinary (host, blob);
+        // Our state as the framework stores one, inside the host's own record of the plug-in.
+        juce::MemoryOutputStream component;
+        component.writeInt (0x21324356);
+        component.writeInt ((int) text.size());
+        component.write (text.data(), text.size());
+        component.writeByte (0);
+        juce::XmlElement host ("VST3PluginState");
+        host.createNewChildElement ("IComponent")->addTextElement (component.getMemoryBlock().toBase64Encoding());
+        juce::MemoryBlock blob;
+        juce::AudioProcessor::copyXmlToBinary (host, blob);
 
-    plugin->setStateInformation (blob.getData(), (int) blob.getSize());
-    EXPECT_EQ (cutoff->getValue(), before);
-    EXPECT_TRUE (rendersFinite (*plugin, 4));
-    plugin->releaseResources();
+        plugin->setStateInformation (blob.getData(), (int) blob.getSize());
+        EXPECT_EQ (cutoff->getValue(), before) << text.substr (0, 80);
+        EXPECT_TRUE (rendersFinite (*plugin, 4));
+        plugin->releaseResources();
+    }
 }
 
 // The plug-in keeps its default in place of the host's NaN; the host's own copy of the value is
