@@ -11,6 +11,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
+#include <vector>
 
 namespace
 {
@@ -664,15 +666,29 @@ void SynthAudioProcessor::setStateInformation (const void* data, int sizeInBytes
     for (auto* attribute : { "presetId", "voiceLimit", "standaloneTempo", "version" })
         xml->removeAttribute (attribute);
 
-    auto tree = juce::ValueTree::fromXml (*xml);
-    for (int i = tree.getNumChildren(); --i >= 0;)
+    // Only the first child of a parameter's id counts, as the tree reads its parameters; the
+    // others, and children of no parameter, are dropped in one pass, so a state of many children
+    // costs no more than its size.
+    std::vector<juce::ValueTree> children;
+    std::set<const juce::RangedAudioParameter*> parametersSeen;
+    for (const auto* element : xml->getChildIterator())
     {
-        auto child = tree.getChild (i);
-        if (auto* parameter = apvts.getParameter (child.getProperty ("id").toString()))
-            storedvalues::repairStateChild (child, *parameter);
-        else
-            tree.removeChild (i, nullptr);
+        if (element->isTextElement())
+            continue;
+
+        auto child = juce::ValueTree::fromXml (*element);
+        const auto* parameter = apvts.getParameter (child.getProperty ("id").toString());
+        if (parameter == nullptr || ! parametersSeen.insert (parameter).second)
+            continue;
+
+        storedvalues::repairStateChild (child, *parameter);
+        children.push_back (std::move (child));
     }
+
+    xml->deleteAllChildElements();
+    auto tree = juce::ValueTree::fromXml (*xml);
+    for (auto& child : children)
+        tree.appendChild (child, nullptr);
 
     // A preset change still pending must not land on top of the restored sound: cancel it first.
     presetManager->restoreCurrentId (presetId);

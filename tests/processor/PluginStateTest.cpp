@@ -157,6 +157,18 @@ TEST (PluginState, AStateTheFrameworksParserWouldCrashOrHangOnIsSetAsideAndTheSo
         { "elements in an entity's name", header + "&" + repeated ("<a>", 100000) + ";</PARAMETERS>" },
         // The parser went round for ever on an instruction inside the element with text after it.
         { "an instruction with text after it", header + R"(<PARAM id="f1Cutoff" value="100.0"/><?x?>y</PARAMETERS>)" },
+        // The parser takes a byte that is no UTF-8 with the bytes after it, so the close that
+        // ended the check's reading went unseen: 40 000 levels crashed the host, the instruction
+        // hung it, and a cut character at the end made the parser read past the text.
+        { "levels behind a stray byte", header + "\xc1</PARAMETERS>" + repeated ("<b>", 40000) },
+        { "an instruction behind a stray byte", header + "\xc1</PARAMETERS><?x?>y" },
+        { "a cut character after a stray byte", header + "\xc1</PARAMETERS>x\xf1" },
+        // An element that closes itself is a level of the tree like any other.
+        { "one level more than the limit", header + repeated ("<a>", 31) + "<b/>" + repeated ("</a>", 31) + "</PARAMETERS>" },
+        // 2 MB: each reference copied the value so far, 40 s of the host's time and more.
+        { "a value of references", header + R"(<PARAM id="f1Cutoff" value=")" + repeated ("x&amp;", 333333) + R"("/></PARAMETERS>)" },
+        // Far longer than any state, though it names only parameters.
+        { "300 KB of parameters", header + repeated (R"(<PARAM id="f1Cutoff" value="100.0"/>)", 8500) + "</PARAMETERS>" },
     };
 
     for (const auto& [what, text] : damaged)
@@ -170,6 +182,32 @@ TEST (PluginState, AStateTheFrameworksParserWouldCrashOrHangOnIsSetAsideAndTheSo
         EXPECT_EQ (allValues (processor), before) << what;
         EXPECT_EQ (processor.voiceLimit.load(), 7) << what;
     }
+}
+
+// Below the bound a state of any shape restores at a cost in step with its size: of the children
+// of one parameter's id only the first counts, as it always did, and the others are dropped in
+// the same pass as the children of no parameter.
+TEST (PluginState, AStateOfManyChildrenRestoresTheFirstOfEachParameter)
+{
+    const std::string text = R"(<PARAMETERS voiceLimit="5">)" + repeated (R"(<x id="noParameter"/>)", 4000)
+                           + R"(<PARAM id="f1Cutoff" value="321.0"/><PARAM id="f1Resonance" value="0.5"/>)"
+                           + repeated (R"(<PARAM id="f1Cutoff" value="100.0"/>)", 4000) + "</PARAMETERS>";
+
+    SynthAudioProcessor processor;
+    restoreState (processor, stateFromText (text));
+    EXPECT_FLOAT_EQ (getParameter (processor, "f1Cutoff"), 321.0f);
+    EXPECT_FLOAT_EQ (getParameter (processor, "f1Resonance"), 0.5f);
+    EXPECT_EQ (processor.voiceLimit.load(), 5);
+
+    // What the next save writes holds each parameter once.
+    const auto saved = saveState (processor);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (saved.getData(), (int) saved.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getNumChildElements(), (int) processor.apvts.state.getNumChildren());
+    int cutoffs = 0;
+    for (const auto* child : xml->getChildIterator())
+        cutoffs += child->getStringAttribute ("id") == "f1Cutoff" ? 1 : 0;
+    EXPECT_EQ (cutoffs, 1);
 }
 
 TEST (PluginState, AStateOnManyLinesWithCommentsStillRestores)
