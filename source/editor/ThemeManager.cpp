@@ -1,8 +1,6 @@
 #include "editor/ThemeManager.h"
 
-#include "processor/BoundedXml.h"
-
-#include <optional>
+#include "processor/CheckedPropertiesFile.h"
 
 ThemeManager::ThemeManager()
     : activeTheme (createDarkJuiceTheme())
@@ -22,14 +20,14 @@ juce::PropertiesFile::Options ThemeManager::getStorageOptions()
 
 void ThemeManager::loadSettings()
 {
-    // A file nested deeper than settings ever are is treated as absent: the framework's reader
-    // would recurse until the stack ran out.
-    const auto options = getStorageOptions();
-    if (! BoundedXml::propertiesFileIsShallow (options.getDefaultFile()))
+    // A file the framework's reader cannot take safely is treated as absent. The values are read
+    // from the bytes the check read, so nothing can change between the check and the reading.
+    const auto reading = CheckedPropertiesFile::read (getStorageOptions().getDefaultFile());
+    if (! reading.readable())
         return;
 
-    // Opening a properties file only reads it; the file is created by the first save.
-    juce::PropertiesFile settings (options);
+    juce::PropertySet settings;
+    settings.getAllProperties() = reading.values;
     setTheme (settings.getIntValue ("theme", currentTheme));
     developmentMode = settings.getBoolValue ("developmentMode", developmentMode);
 }
@@ -39,29 +37,27 @@ void ThemeManager::saveSettings()
     const auto options = getStorageOptions();
     const auto file = options.getDefaultFile();
 
-    // A file too deep to open is replaced whole, by settings written beside it and moved over it,
-    // so a write that fails leaves it as it was.
-    const bool replacing = ! BoundedXml::propertiesFileIsShallow (file);
-    std::optional<juce::TemporaryFile> replacement;
-    if (replacing)
-        replacement.emplace (file);
+    // The settings are written beside the file and moved over it, so a write that fails leaves it
+    // as it was. A readable file keeps its other values; one that is not is replaced whole.
+    const auto reading = CheckedPropertiesFile::read (file);
+    juce::TemporaryFile replacement (file);
 
     {
-        juce::PropertiesFile settings (replacing ? replacement->getFile() : file, options);
+        juce::PropertiesFile settings (replacement.getFile(), options);
+        if (reading.readable())
+            settings.getAllProperties() = reading.values;
+
         settings.setValue ("theme", currentTheme);
         settings.setValue ("developmentMode", developmentMode);
 
-        if (! replacing)
-        {
-            settings.saveIfNeeded(); // a file that cannot be written is left as it was
-            return;
-        }
+        if (reading.readable() && file.existsAsFile() && ! settings.needsToBeSaved())
+            return; // the file already says so
 
         if (! settings.save())
             return;
     }
 
-    replacement->overwriteTargetFileWithTemporary();
+    replacement.overwriteTargetFileWithTemporary();
 }
 
 void ThemeManager::setTheme (int id)

@@ -1,6 +1,6 @@
 #include "processor/StandaloneSettings.h"
 
-#include "processor/BoundedXml.h"
+#include "processor/CheckedPropertiesFile.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -19,15 +19,16 @@ juce::File StandaloneSettings::file()
     return options.getDefaultFile();
 }
 
-bool StandaloneSettings::setAsideIfTooDeep (const juce::File& settings)
+bool StandaloneSettings::setAsideIfUnreadable (const juce::File& settings)
 {
-    if (BoundedXml::propertiesFileIsShallow (settings))
+    const auto reading = CheckedPropertiesFile::read (settings);
+    if (reading.readable())
         return false;
 
     const auto aside = settings.getSiblingFile (settings.getFileName() + ".unreadable");
     const bool moved = std::rename (settings.getFullPathName().toRawUTF8(), aside.getFullPathName().toRawUTF8()) == 0;
 
-    std::fprintf (stderr, "Morvala: %s is nested too deeply to read%s\n", settings.getFullPathName().toRawUTF8(),
+    std::fprintf (stderr, "Morvala: %s %s%s\n", settings.getFullPathName().toRawUTF8(), BoundedXml::describe (reading.verdict),
                   moved ? ("; set aside as " + aside.getFileName() + ", starting with the default settings").toRawUTF8()
                         : " and could not be set aside; move it away to start the application");
     return moved;

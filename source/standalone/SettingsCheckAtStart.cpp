@@ -4,5 +4,5 @@
 
 namespace
 {
-[[maybe_unused]] const bool settingsChecked = StandaloneSettings::setAsideIfTooDeep (StandaloneSettings::file());
+[[maybe_unused]] const bool settingsChecked = StandaloneSettings::setAsideIfUnreadable (StandaloneSettings::file());
 } // namespace

@@ -192,34 +192,51 @@ TEST (StandaloneScreenshots, FirstOnlyRunsNameTheLayoutAndTakeTheScreensSizeTwic
     }
 }
 
-TEST (StandaloneScreenshots, SettingsFilesNestedTooDeepNoLongerStopTheApplication)
+TEST (StandaloneScreenshots, DamagedSettingsFilesNoLongerStopTheApplication)
 {
-    // The framework's reader recursed through each level until the stack ran out, at every start.
-    juce::MemoryOutputStream deep;
-    deep << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>";
-    for (int i = 0; i < 50000; ++i)
-        deep << "<VALUE>";
-    deep << "</PROPERTIES>";
+    const auto repeated = [] (const char* piece, int times) {
+        juce::MemoryOutputStream text;
+        for (int i = 0; i < times; ++i)
+            text << piece;
+        return text.toString().toStdString();
+    };
+    const std::string header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>";
 
-    StandaloneRun run;
-    run.environment = { { "MVL_AUTORUN", "screenshots" }, { "MVL_SCREENSHOT_FIRST_ONLY", "1" } };
-    const auto applicationSettings = run.home.getChildFile (".config/Morvala.settings");
-    const auto editorSettings = run.home.getChildFile (
-        ThemeManager::getStorageOptions().getDefaultFile().getRelativePathFrom (juce::File ("~")));
-    for (const auto& file : { applicationSettings, editorSettings })
+    // Each crashed the application at every start.
+    const std::pair<const char*, std::string> damaged[] {
+        // The framework's reader recursed through each level until the stack ran out.
+        { "nested 50 000 levels deep", header + repeated ("<VALUE>", 50000) + "</PROPERTIES>" },
+        // The reader takes a byte that is no UTF-8 with the bytes after it, the close among them.
+        { "levels behind a byte that is no UTF-8", header + "\xc1</PROPERTIES>" + repeated ("<b>", 40000) },
+        // The audio device's value is read as XML once more.
+        { "a value holding 40 000 levels", header + "<VALUE name=\"audioSetup\" val=\"" + repeated ("<a>", 40000) + "\"/></PROPERTIES>" },
+    };
+
+    for (const auto& [what, text] : damaged)
     {
-        ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
-        ASSERT_TRUE (file.replaceWithData (deep.getData(), deep.getDataSize()));
+        SCOPED_TRACE (what);
+        const juce::MemoryBlock written (text.data(), text.size());
+
+        StandaloneRun run;
+        run.environment = { { "MVL_AUTORUN", "screenshots" }, { "MVL_SCREENSHOT_FIRST_ONLY", "1" } };
+        const auto applicationSettings = run.home.getChildFile (".config/Morvala.settings");
+        const auto editorSettings = run.home.getChildFile (
+            ThemeManager::getStorageOptions().getDefaultFile().getRelativePathFrom (juce::File ("~")));
+        for (const auto& file : { applicationSettings, editorSettings })
+        {
+            ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+            ASSERT_TRUE (file.replaceWithData (written.getData(), written.getSize()));
+        }
+
+        const auto outcome = run.start();
+        ASSERT_EQ (outcome.exitCode, 0) << outcome.output.substring (0, 2000);
+        EXPECT_EQ (pictureNames (run.work.getChildFile ("resources/Screenshots")).size(), 1);
+
+        // The application's own file is set aside whole, and said so; the editor's is left as it is.
+        EXPECT_TRUE (outcome.output.contains ("set aside as Morvala.settings.unreadable")) << outcome.output.substring (0, 2000);
+        EXPECT_TRUE (bytesOf (applicationSettings.getSiblingFile ("Morvala.settings.unreadable")) == written);
+        EXPECT_TRUE (bytesOf (editorSettings) == written);
     }
-
-    const auto outcome = run.start();
-    ASSERT_EQ (outcome.exitCode, 0) << outcome.output.substring (0, 2000);
-    EXPECT_EQ (pictureNames (run.work.getChildFile ("resources/Screenshots")).size(), 1);
-
-    // The application's own file is set aside whole, and said so; the editor's is left as it is.
-    EXPECT_TRUE (outcome.output.contains ("set aside as Morvala.settings.unreadable")) << outcome.output.substring (0, 2000);
-    EXPECT_TRUE (bytesOf (applicationSettings.getSiblingFile ("Morvala.settings.unreadable")) == deep.getMemoryBlock());
-    EXPECT_TRUE (bytesOf (editorSettings) == deep.getMemoryBlock());
 }
 
 TEST (StandaloneScreenshots, OnlyTheExactRequestStartsTheAutorun)

@@ -142,33 +142,42 @@ TEST_F (ThemeSettingsTest, AStoredThemeThatIsNoThemeStartsInTheme3)
 
 TEST_F (ThemeSettingsTest, ASettingsFileTheFrameworkCannotOpenIsTreatedAsAbsentUntilAThemeIsChosen)
 {
-    juce::String deep ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"theme\" val=\"2\"/>");
-    juce::MemoryOutputStream levels;
-    for (int i = 0; i < 50000; ++i)
-        levels << "<a>";
-    for (int i = 0; i < 50000; ++i)
-        levels << "</a>";
-    deep << levels.toString() << "</PROPERTIES>";
+    const auto repeated = [] (const std::string& piece, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i)
+            text += piece;
+        return text;
+    };
+    const std::string start = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES><VALUE name=\"theme\" val=\"2\"/>";
 
-    const std::pair<const char*, juce::String> damaged[] {
-        // 350 KB: the framework's reader recursed until the stack ran out, at start or as a host
+    const std::pair<const char*, std::string> damaged[] {
+        // 200 KB: the framework's reader recursed until the stack ran out, at start or as a host
         // opened the editor.
-        { "nested 50 000 levels deep", deep },
+        { "nested 33 000 levels deep", start + repeated ("<a>", 33000) + repeated ("</a>", 33000) + "</PROPERTIES>" },
         // The framework's reader went round for ever.
-        { "an instruction with text after it", R"(<PROPERTIES><VALUE name="theme" val="2"/><?x?>y</PROPERTIES>)" },
+        { "an instruction with text after it", start + "<?x?>y</PROPERTIES>" },
+        // The reader takes a byte that is no UTF-8 with the bytes after it, and the close with them.
+        { "levels behind a byte that is no UTF-8", start + "\xc1</PROPERTIES>" + repeated ("<b>", 40000) },
+        // Saving parses every value as XML once more.
+        { "a value holding 40 000 levels", start + "<VALUE name=\"x\" val=\"" + repeated ("<a>", 40000) + "\"/></PROPERTIES>" },
     };
 
     for (const auto& [what, text] : damaged)
     {
         SCOPED_TRACE (what);
         ASSERT_TRUE (settingsFile().getParentDirectory().createDirectory().wasOk());
-        ASSERT_TRUE (settingsFile().replaceWithText (text));
-        const auto written = settingsFile().loadFileAsString();
+        const juce::MemoryBlock written (text.data(), text.size());
+        ASSERT_TRUE (settingsFile().replaceWithData (written.getData(), written.getSize()));
+        const auto bytesNow = [] {
+            juce::MemoryBlock bytes;
+            settingsFile().loadFileAsData (bytes);
+            return bytes;
+        };
 
         {
             ThemeManager manager;
             EXPECT_EQ (manager.currentTheme, ThemeManager::redMetal);
-            EXPECT_TRUE (settingsFile().loadFileAsString() == written);
+            EXPECT_TRUE (bytesNow() == written);
 
             // A choice that cannot be written leaves the file as it was.
             test::ReadOnlyFolder readOnly (settingsFile().getParentDirectory());
@@ -176,7 +185,7 @@ TEST_F (ThemeSettingsTest, ASettingsFileTheFrameworkCannotOpenIsTreatedAsAbsentU
             {
                 manager.setTheme (ThemeManager::dark);
                 manager.saveSettings();
-                EXPECT_TRUE (settingsFile().loadFileAsString() == written);
+                EXPECT_TRUE (bytesNow() == written);
             }
         }
 
@@ -187,6 +196,25 @@ TEST_F (ThemeSettingsTest, ASettingsFileTheFrameworkCannotOpenIsTreatedAsAbsentU
         EXPECT_EQ (settingsFile().getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), 1);
         removeSettings();
     }
+}
+
+TEST_F (ThemeSettingsTest, ASaveKeepsTheOtherValuesOfAReadableFile)
+{
+    {
+        juce::PropertiesFile settings (ThemeManager::getStorageOptions());
+        settings.setValue ("theme", ThemeManager::dark);
+        settings.setValue ("windowWidth", 1280);
+        ASSERT_TRUE (settings.save());
+    }
+
+    ThemeManager manager;
+    EXPECT_EQ (manager.currentTheme, ThemeManager::dark);
+    manager.setTheme (ThemeManager::light);
+    manager.saveSettings();
+
+    juce::PropertiesFile stored (ThemeManager::getStorageOptions());
+    EXPECT_EQ (stored.getIntValue ("theme", -1), ThemeManager::light);
+    EXPECT_EQ (stored.getIntValue ("windowWidth", -1), 1280);
 }
 
 TEST_F (ThemeSettingsTest, OnlySavingWritesTheSettingsFile)
