@@ -2,7 +2,8 @@
 // is large: a save, an overwrite and a delete, each a whole read, change, write and re-read of the
 // bank file; then what a host waits for when it loads the plug-in: a processor constructed, which
 // reads and lists the bank, for banks of the same size that hold ordinary presets, one very long
-// name, or one object with a great many keys.
+// name, one object with a great many keys, a name repeated after many other members, or keys
+// made to share one value of the standard string hash.
 //
 //   morvala_preset_bench [--presets 1000] [--repeats 15] [--loads 5]
 //
@@ -11,6 +12,7 @@
 // printed in milliseconds; the bank is filled back to its size after each delete.
 #include "processor/PluginProcessor.h"
 #include "processor/PresetManager.h"
+#include "support/StandardHashCollisions.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -142,6 +144,33 @@ std::string presetWithManyKeys (int keyCount)
     return text + "}}";
 }
 
+// Half the bank's bytes in one preset: members the program does not read, then its name over and
+// over, each repeat a search for the member it replaces.
+std::string presetWithRepeatedName (size_t bytes)
+{
+    std::string text = R"({"id": "50000000", )";
+
+    for (int i = 0; text.size() < bytes / 2; ++i)
+        text += "\"u" + std::to_string (i) + "\": 0, ";
+
+    while (text.size() < bytes)
+        text += R"("name": "Repeated", )";
+
+    return text + R"("parameters": {}})";
+}
+
+// Half the bank's bytes in keys that share one value of the standard string hash.
+std::string presetWithKeysSharingAHash (size_t bytes)
+{
+    const auto keys = test::keysSharingOneStandardHash ((int) (bytes / 24));
+    std::string text = R"({"id": "60000000", "name": "Shared hash", "parameters": {)";
+
+    for (size_t i = 0; i < keys.size(); ++i)
+        text += (i > 0 ? ", \"" : "\"") + keys[i] + "\": 1";
+
+    return text + "}}";
+}
+
 // Constructs a processor on the bank at the user bank's path, loads times over.
 void timeLoads (const char* name, const juce::File& bankFile, const std::string& bank, int loads)
 {
@@ -213,6 +242,10 @@ int main (int argc, char** argv)
                    bankOfSize (presets, presetWithLongName (1000000), ordinary.size()), options.loads);
         timeLoads ("300 000 keys in one object", bankFile,
                    bankOfSize (presets, presetWithManyKeys (300000), ordinary.size()), options.loads);
+        timeLoads ("a name repeated after others", bankFile,
+                   bankOfSize (presets, presetWithRepeatedName (ordinary.size() / 2), ordinary.size()), options.loads);
+        timeLoads ("keys sharing one hash", bankFile,
+                   bankOfSize (presets, presetWithKeysSharingAHash (ordinary.size() / 2), ordinary.size()), options.loads);
     }
 
     std::error_code ignored;

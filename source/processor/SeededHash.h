@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// A hash of bytes keyed by a secret drawn once per process (SipHash-2-4), for indexes whose keys
+// come from files another person may have written. With a hash anyone can compute, such a person
+// can give every key of a file the same hash and make each lookup walk all the others.
+namespace SeededHash
+{
+std::uint64_t of (const void* data, size_t size);
+
+// The same under a key of one's own.
+std::uint64_t keyed (std::uint64_t k0, std::uint64_t k1, const void* data, size_t size);
+} // namespace SeededHash
