@@ -42,11 +42,15 @@ struct ProcessingLockRelease
     ~ProcessingLockRelease() { lock.store (0); }
 };
 
-juce::var makeBankObject (const juce::Array<juce::var>& bank)
+// The file to write: the one read, with its presets replaced in place and every other member kept
+// where it stands, or a new one with the presets alone.
+juce::var makeBankObject (const juce::Array<juce::var>& bank, juce::var file)
 {
-    auto* root = new juce::DynamicObject();
-    root->setProperty (kPresetsKey, juce::var (bank));
-    return juce::var (root);
+    if (file.getDynamicObject() == nullptr)
+        file = new juce::DynamicObject();
+
+    file.getDynamicObject()->setProperty (kPresetsKey, juce::var (bank));
+    return file;
 }
 
 // The preset list of a parsed bank file; nullptr when the file holds no bank.
@@ -403,8 +407,9 @@ bool PresetManager::changeUserBank (const std::function<UpdateFailure (juce::Arr
         return failUpdate (UpdateFailure::fileNotWritten);
 
     juce::Array<juce::var> bank;
+    juce::var wholeFile;
 
-    if (! readUserBank (bank))
+    if (! readUserBank (bank, &wholeFile))
         return failUpdate (UpdateFailure::userBankUnreadable);
 
     const auto failure = change (bank);
@@ -415,7 +420,7 @@ bool PresetManager::changeUserBank (const std::function<UpdateFailure (juce::Arr
     // No other program can be half-way through a save now, so what is left was left by a kill.
     UserBankFile::removeLeftoverTemporaries (file);
 
-    if (! writeBankFile (bank))
+    if (! writeBankFile (bank, wholeFile))
         return failUpdate (UpdateFailure::fileNotWritten);
 
     // The bank just written is the file as it stands while the lock is held: no need to read it
@@ -465,7 +470,7 @@ void PresetManager::appendPresets (const juce::Array<juce::var>& bank)
     }
 }
 
-bool PresetManager::readUserBank (juce::Array<juce::var>& bank) const
+bool PresetManager::readUserBank (juce::Array<juce::var>& bank, juce::var* wholeFile) const
 {
     const auto file = getUserPresetFile();
 
@@ -483,6 +488,10 @@ bool PresetManager::readUserBank (juce::Array<juce::var>& bank) const
 
     bank = *list;
     PresetIds::giveEachItsOwn (bank, systemIds());
+
+    if (wholeFile != nullptr)
+        *wholeFile = parsed;
+
     return true;
 }
 
@@ -495,7 +504,7 @@ bool PresetManager::writeUserBank (const juce::Array<juce::var>& bank)
     return true;
 }
 
-bool PresetManager::writeBankFile (const juce::Array<juce::var>& bank) const
+bool PresetManager::writeBankFile (const juce::Array<juce::var>& bank, const juce::var& wholeFile) const
 {
     const auto file = getUserPresetFile();
 
@@ -503,7 +512,7 @@ bool PresetManager::writeBankFile (const juce::Array<juce::var>& bank) const
         return false;
 
     // A bank that would not read back as itself is not written at all.
-    const auto text = PresetBankJson::toText (makeBankObject (bank));
+    const auto text = PresetBankJson::toText (makeBankObject (bank, wholeFile));
     return text.has_value() && UserBankFile::replace (file, *text);
 }
 

@@ -55,6 +55,11 @@ juce::String UserBankFile::readText (const juce::File& bank)
     if (! bank.loadFileAsData (bytes))
         return {};
 
+    // JSON holds no raw control character in a string, and a NUL not even as an escape: a file
+    // with one is as unreadable as one with a raw tab.
+    if (Utf8Text::holdsNul (bytes.getData(), bytes.getSize()))
+        return {};
+
     return Utf8Text::decode (bytes.getData(), bytes.getSize());
 }
 

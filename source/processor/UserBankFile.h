@@ -6,7 +6,7 @@
 // folder, private to its owner, or left with a temporary file beside it by a save that was killed.
 namespace UserBankFile
 {
-// The file's bytes read as UTF-8 (Utf8Text::decode); empty when it cannot be read.
+// The file's bytes read as UTF-8 (Utf8Text::decode); empty when it cannot be read or holds a NUL.
 juce::String readText (const juce::File& bank);
 
 // The file the bank's path finally names, through any symbolic links; a link to a file that does

@@ -9,12 +9,15 @@
 #include "processor/PluginProcessor.h"
 #include "processor/PresetBankJson.h"
 #include "processor/PresetManager.h"
+#include "support/StandardHashCollisions.h"
 #include "support/UserBankFiles.h"
 
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace
 {
@@ -35,6 +38,15 @@ std::string bankWithDescription (const std::string& description)
 {
     return R"({"presets": [{"id": "aaaa0001", "name": "Mine", "parameters": {"f1Cutoff": 900}, "description": )"
          + description + "}]}";
+}
+
+// Text in ASCII as little-endian UTF-16 after its byte-order mark.
+std::string utf16 (const std::string& ascii)
+{
+    std::string bytes = "\xff\xfe";
+    for (const char c : ascii)
+        bytes += std::string { c, '\0' };
+    return bytes;
 }
 
 // The presets of the file as this program reads them.
@@ -108,6 +120,9 @@ TEST_F (UserBankFormsTest, TextThatIsNotJsonIsRefusedWholeAndLeftByteForByte)
         { "a leading zero", R"({"presets": [{"id": "aaaa0001", "name": "Mine", "parameters": {"f1Cutoff": 0900}}]})" },
         { "a file that ends after a minus", R"({"presets": [{"id": "aaaa0001", "name": "Mine", "parameters": {"f1Resonance": -)" },
         { "an escape JSON lacks", R"({"presets": [{"id": "aaaa0001", "name": "Mi\'ne", "parameters": {}}]})" },
+        // A NUL is a raw control character like a tab: it read as U+FFFD.
+        { "a raw NUL in a name", R"({"presets": [{"id": "aaaa0001", "name": "Mi)" + std::string (1, '\0') + R"(ne", "parameters": {}}]})" },
+        { "a NUL in a UTF-16 bank", utf16 (R"({"presets": [{"id": "aaaa0001", "name": "Mi)") + std::string (2, '\0') + utf16 (R"(ne", "parameters": {}}]})").substr (2) },
     };
 
     for (const auto& [what, text] : files)
@@ -267,4 +282,82 @@ TEST_F (UserBankFormsTest, AVeryLongNameAndAnObjectOfManyKeysAreListedAndKept)
     ASSERT_NE (values, nullptr);
     EXPECT_EQ (values->size(), kKeys);
     EXPECT_EQ (values->keyAt (1), "k7919");
+}
+
+// A member beside the presets may be something a later version keeps there: an earlier version
+// must not delete it.
+TEST_F (UserBankFormsTest, MembersBesideThePresetsAreWrittenBackWhereTheyStand)
+{
+    ASSERT_TRUE (test::writeUserBankBytes (R"({"format": 3, "presets": [{"id": "aaaa0001", "name": "Mine", "parameters": {}}],
+                                              "x": 1, "later": {"list": [1, "two", null]}})"));
+    auto& presets = restart();
+    const auto expectKept = [] (const char* after) {
+        SCOPED_TRACE (after);
+        const auto bank = PresetBankJson::parse (userBankFile().loadFileAsString());
+        const auto* root = dynamic_cast<JsonObject*> (bank.getDynamicObject());
+        ASSERT_NE (root, nullptr);
+        ASSERT_EQ (root->size(), 4);
+        EXPECT_EQ (root->keyAt (0), "format");
+        EXPECT_EQ (root->keyAt (1), "presets");
+        EXPECT_EQ (root->keyAt (2), "x");
+        EXPECT_EQ (root->keyAt (3), "later");
+        EXPECT_EQ (root->valueAt (0), juce::var (3));
+        EXPECT_EQ (root->valueAt (2), juce::var (1));
+        EXPECT_EQ (juce::JSON::toString (root->valueAt (3), true), R"({"list": [1, "two", null]})");
+    };
+
+    const auto index = presets.saveUserPreset ("New");
+    ASSERT_GE (index, 0);
+    expectKept ("a save");
+    ASSERT_TRUE (presets.overwriteUserPreset ("aaaa0001", "Mine again"));
+    expectKept ("an overwrite");
+    ASSERT_TRUE (presets.deleteUserPreset (presets.getIds()[index]));
+    expectKept ("a delete");
+    EXPECT_EQ (userNames(), juce::StringArray ("Mine again"));
+}
+
+// A bank passed between musicians can be made so that every key costs a search through the
+// others: a known key repeated after many unknown ones, or keys that share one value of the
+// standard string hash. 1.6 MB of the first took 5.5 s to list, 5 MB of the second 114 s. No
+// search may walk the members, whatever their shape.
+TEST_F (UserBankFormsTest, NoShapeOfPresetMakesAKeySearchWalkItsMembers)
+{
+    constexpr int kMembers = 20000;
+    std::string repeats;
+    for (int i = 0; i < kMembers; ++i)
+        repeats += "\"u" + std::to_string (i) + "\": 0, ";
+    for (int i = 0; i < 200; ++i)
+        repeats += R"("name": "Repeated", )";
+
+    const auto colliding = test::keysSharingOneStandardHash (kMembers);
+    for (const auto& key : colliding)
+        ASSERT_EQ (std::hash<std::string_view>() (key), std::hash<std::string_view>() (colliding.front()));
+    std::string sharedHash;
+    for (const auto& key : colliding)
+        sharedHash += (sharedHash.empty() ? "\"" : ", \"") + key + "\": 1";
+
+    ASSERT_TRUE (test::writeUserBankBytes (R"({"presets": [{"id": "aaaa0001", )" + repeats + R"("parameters": {}},
+                                              {"id": "aaaa0002", "name": "Shared hash", "parameters": {)" + sharedHash + "}}]}"));
+    auto& presets = restart();
+    EXPECT_EQ (userNames(), juce::StringArray ({ "Repeated", "Shared hash" }));
+
+    const auto searchesStayShort = [] (const juce::var& preset) {
+        const auto* object = dynamic_cast<JsonObject*> (preset.getDynamicObject());
+        const auto* values = dynamic_cast<JsonObject*> (preset["parameters"].getDynamicObject());
+        ASSERT_NE (object, nullptr);
+        ASSERT_NE (values, nullptr);
+        EXPECT_LE (object->longestSearch(), 32);
+        EXPECT_LE (values->longestSearch(), 32);
+    };
+    const auto read = presetsInFile();
+    ASSERT_EQ (read.size(), 2);
+    searchesStayShort (read[0]);
+    searchesStayShort (read[1]);
+
+    // Every member is kept through a save.
+    ASSERT_GE (presets.saveUserPreset ("New"), 0);
+    const auto written = presetsInFile();
+    ASSERT_EQ (written.size(), 3);
+    EXPECT_EQ (dynamic_cast<JsonObject*> (written[0].getDynamicObject())->size(), kMembers + 3);
+    EXPECT_EQ (dynamic_cast<JsonObject*> (written[1]["parameters"].getDynamicObject())->size(), kMembers);
 }
