@@ -1,11 +1,26 @@
 #include "processor/PresetIds.h"
 
+#include "processor/SeededHash.h"
+
 #include <cstdint>
-#include <map>
-#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace
 {
+// Ids and preset texts come from a file anyone may have written: they are looked up by a hash
+// no file can be made to collide in, so a bank of a million presets costs each no more than a
+// bank of ten.
+struct TextHash
+{
+    size_t operator() (const juce::String& text) const
+    {
+        return static_cast<size_t> (SeededHash::of (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+    }
+};
+
+using TextSet = std::unordered_set<juce::String, TextHash>;
+
 const juce::Identifier kIdKey { "id" };
 constexpr int kIdDigits = 8;
 
@@ -29,9 +44,9 @@ std::uint64_t stableHash (const juce::String& text)
 }
 
 // Every id that stands anywhere, so a new id never takes one that a later preset holds.
-std::set<juce::String> idsStandingIn (const juce::Array<juce::var>& bank, const juce::StringArray& systemIds)
+TextSet idsStandingIn (const juce::Array<juce::var>& bank, const juce::StringArray& systemIds)
 {
-    std::set<juce::String> standing (systemIds.begin(), systemIds.end());
+    TextSet standing (systemIds.begin(), systemIds.end());
 
     for (const auto& preset : bank)
         if (preset.getProperty (kIdKey, {}).isString())
@@ -40,7 +55,7 @@ std::set<juce::String> idsStandingIn (const juce::Array<juce::var>& bank, const 
     return standing;
 }
 
-bool holdsOwnStringId (const juce::var& preset, const std::set<juce::String>& heldBefore)
+bool holdsOwnStringId (const juce::var& preset, const TextSet& heldBefore)
 {
     const auto& id = preset.getProperty (kIdKey, {});
     return id.isString() && id.toString().isNotEmpty() && heldBefore.count (id.toString()) == 0;
@@ -63,9 +78,9 @@ juce::String PresetIds::makeNew (const juce::Array<juce::var>& bank, const juce:
 void PresetIds::giveEachItsOwn (juce::Array<juce::var>& bank, const juce::StringArray& systemIds)
 {
     auto taken = idsStandingIn (bank, systemIds);
-    std::set<juce::String> heldBefore (systemIds.begin(), systemIds.end());
+    TextSet heldBefore (systemIds.begin(), systemIds.end());
 
-    std::map<juce::String, int> equalPresetsSeen; // by the preset's text
+    std::unordered_map<juce::String, int, TextHash> equalPresetsSeen; // by the preset's text
 
     for (auto& preset : bank)
     {
