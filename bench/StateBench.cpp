@@ -8,6 +8,7 @@
 // Each state is restored repeats times, on a processor constructed beforehand, and the least, the
 // median and the most are printed in milliseconds.
 #include "processor/PluginProcessor.h"
+#include "support/StateBlob.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -87,19 +88,9 @@ std::string stateWithManyNames (const std::string& open, size_t bytes)
     return text + "</PARAMETERS>";
 }
 
-juce::MemoryBlock stateBlob (const std::string& text)
-{
-    juce::MemoryOutputStream out;
-    out.writeInt (0x21324356);
-    out.writeInt ((int) text.size() + 1);
-    out.write (text.data(), text.size());
-    out.writeByte (0);
-    return out.getMemoryBlock();
-}
-
 void timeRestores (const char* name, const std::string& text, int repeats)
 {
-    const auto blob = stateBlob (text);
+    const auto blob = test::stateBlob (text);
     std::vector<double> times;
 
     for (int i = 0; i < repeats; ++i)

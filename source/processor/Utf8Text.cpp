@@ -59,6 +59,34 @@ Sequence sequenceAt (const Byte* bytes, size_t available)
     return { length, true };
 }
 
+struct InvalidSequence
+{
+    size_t start;  // size when there is none
+    size_t length;
+};
+
+// The first invalid sequence at or after from.
+InvalidSequence nextInvalid (const Byte* bytes, size_t size, size_t from)
+{
+    for (size_t at = from; at < size;)
+    {
+        if (bytes[at] != 0 && bytes[at] < 0x80)
+        {
+            ++at;
+            continue;
+        }
+
+        const auto sequence = sequenceAt (bytes + at, size - at);
+
+        if (! sequence.valid)
+            return { at, sequence.length };
+
+        at += sequence.length;
+    }
+
+    return { size, 0 };
+}
+
 bool startsWithUtf16ByteOrderMark (const Byte* bytes, size_t size)
 {
     return size >= 2 && ((bytes[0] == 0xff && bytes[1] == 0xfe) || (bytes[0] == 0xfe && bytes[1] == 0xff));
@@ -125,25 +153,7 @@ bool Utf8Text::holdsNul (const void* data, size_t size)
 
 bool Utf8Text::isWellFormed (const char* text, size_t size)
 {
-    const auto* bytes = reinterpret_cast<const Byte*> (text);
-
-    for (size_t at = 0; at < size;)
-    {
-        if (bytes[at] != 0 && bytes[at] < 0x80)
-        {
-            ++at;
-            continue;
-        }
-
-        const auto sequence = sequenceAt (bytes + at, size - at);
-
-        if (! sequence.valid)
-            return false;
-
-        at += sequence.length;
-    }
-
-    return true;
+    return nextInvalid (reinterpret_cast<const Byte*> (text), size, 0).start == size;
 }
 
 juce::String Utf8Text::decode (const void* data, size_t size)
@@ -166,24 +176,11 @@ juce::String Utf8Text::decode (const void* data, size_t size)
     std::string repaired;
     size_t runStart = 0; // the first byte of the valid run not yet copied into repaired
 
-    for (size_t at = 0; at < size;)
+    for (auto invalid = nextInvalid (bytes, size, 0); invalid.start < size; invalid = nextInvalid (bytes, size, runStart))
     {
-        if (bytes[at] != 0 && bytes[at] < 0x80)
-        {
-            ++at;
-            continue;
-        }
-
-        const auto sequence = sequenceAt (bytes + at, size - at);
-
-        if (! sequence.valid)
-        {
-            repaired.append (reinterpret_cast<const char*> (bytes + runStart), at - runStart);
-            repaired.append (kReplacementCharacter);
-            runStart = at + sequence.length;
-        }
-
-        at += sequence.length;
+        repaired.append (reinterpret_cast<const char*> (bytes + runStart), invalid.start - runStart);
+        repaired.append (kReplacementCharacter);
+        runStart = invalid.start + invalid.length;
     }
 
     if (runStart == 0 && repaired.empty())

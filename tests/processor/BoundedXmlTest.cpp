@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/BoundedXml.h"
+#include "support/StateBlob.h"
 
 #include <string>
 #include <vector>
@@ -293,19 +294,10 @@ TEST (BoundedXml, TextsThatWouldCostMoreThanTheirSizeAreRefused)
 
 TEST (BoundedXml, AStateLargerThanTheBoundIsNotReadAtAll)
 {
-    const auto blob = [] (const std::string& text) {
-        juce::MemoryOutputStream out;
-        out.writeInt (0x21324356);
-        out.writeInt ((int) text.size() + 1);
-        out.write (text.data(), text.size());
-        out.writeByte (0);
-        return out.getMemoryBlock();
-    };
-
     const auto longest = "<r>" + std::string (BoundedXml::kMaximumBytes - 7, ' ') + "</r>";
-    const auto state = blob (longest);
+    const auto state = test::stateBlob (longest);
     EXPECT_NE (BoundedXml::fromBinary (state.getData(), (int) state.getSize()), nullptr);
 
-    const auto larger = blob (longest + " ");
+    const auto larger = test::stateBlob (longest + "  ");
     EXPECT_EQ (BoundedXml::fromBinary (larger.getData(), (int) larger.getSize()), nullptr);
 }

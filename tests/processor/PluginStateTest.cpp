@@ -1,5 +1,6 @@
 // The plug-in state a host stores with its project: what it holds, and what a restore accepts.
 #include "support/ProcessorFixture.h"
+#include "support/StateBlob.h"
 
 #include <gtest/gtest.h>
 
@@ -128,17 +129,6 @@ TEST (PluginState, BlobsThatAreNotOurStateChangeNothing)
     EXPECT_EQ (processor.voiceLimit.load(), 4);
 }
 
-// A state's text wrapped as the framework stores it: its number, the text's length, the text, a NUL.
-juce::MemoryBlock stateFromText (const std::string& text)
-{
-    juce::MemoryOutputStream out;
-    out.writeInt (0x21324356);
-    out.writeInt ((int) text.size());
-    out.write (text.data(), text.size());
-    out.writeByte (0);
-    return out.getMemoryBlock();
-}
-
 std::string repeated (const std::string& piece, int times)
 {
     std::string text;
@@ -178,7 +168,7 @@ TEST (PluginState, AStateTheFrameworksParserWouldCrashOrHangOnIsSetAsideAndTheSo
         processor.voiceLimit = 7;
         const auto before = allValues (processor);
 
-        restoreState (processor, stateFromText (text));
+        restoreState (processor, test::stateBlob (text));
         EXPECT_EQ (allValues (processor), before) << what;
         EXPECT_EQ (processor.voiceLimit.load(), 7) << what;
     }
@@ -194,7 +184,7 @@ TEST (PluginState, AStateOfManyChildrenRestoresTheFirstOfEachParameter)
                            + repeated (R"(<PARAM id="f1Cutoff" value="100.0"/>)", 4000) + "</PARAMETERS>";
 
     SynthAudioProcessor processor;
-    restoreState (processor, stateFromText (text));
+    restoreState (processor, test::stateBlob (text));
     EXPECT_FLOAT_EQ (getParameter (processor, "f1Cutoff"), 321.0f);
     EXPECT_FLOAT_EQ (getParameter (processor, "f1Resonance"), 0.5f);
     EXPECT_EQ (processor.voiceLimit.load(), 5);
@@ -222,7 +212,7 @@ TEST (PluginState, AStateOnManyLinesWithCommentsStillRestores)
     // As a person or another tool might write it out: indented, with a header and comments.
     const auto text = "<!-- kept by hand -->\n" + xml->toString() + "\n<!-- end -->\n";
     SynthAudioProcessor restored;
-    restoreState (restored, stateFromText (text.toStdString()));
+    restoreState (restored, test::stateBlob (text.toStdString()));
     EXPECT_FLOAT_EQ (getParameter (restored, "f1Cutoff"), 321.0f);
     EXPECT_EQ (restored.voiceLimit.load(), 5);
 }
