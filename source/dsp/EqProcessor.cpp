@@ -1,5 +1,6 @@
 #include "dsp/EqProcessor.h"
 
+#include "dsp/EqBandDesign.h"
 #include "dsp/SameBits.h"
 #include "dsp/Silence.h"
 
@@ -7,16 +8,8 @@
 
 namespace
 {
-using ArrayCoefficients = juce::dsp::IIR::ArrayCoefficients<float>;
-
 constexpr double kGlideSeconds = 0.01;
-constexpr float kSilentGainDb = -100.0f;
 constexpr float kLowestFrequencyHz = 1.0f;
-
-float gainFactor (float decibels)
-{
-    return decibels > kSilentGainDb ? std::pow (10.0f, decibels * 0.05f) : 0.0f;
-}
 
 bool sameSettings (const EqProcessor::Params& a, const EqProcessor::Params& b) noexcept
 {
@@ -30,35 +23,11 @@ bool sameSettings (const EqProcessor::Params& a, const EqProcessor::Params& b) n
 }
 } // namespace
 
-EqProcessor::EqProcessor()
-{
-    // Second-order pass-through coefficients from the start, so the filters' state memory is
-    // sized for a biquad before the first block and never reallocated while processing.
-    for (int band = 0; band < numBands; ++band)
-        *filter (band).state = std::array<float, 6> { 1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f };
-}
-
-EqProcessor::Filter& EqProcessor::filter (int band) noexcept
-{
-    switch (band)
-    {
-        case highPassBand: return highPass;
-        case lowShelfBand: return lowShelf;
-        case midBand: return mid;
-        case mid2Band: return mid2;
-        case highShelfBand: return highShelf;
-        default: return lowPass;
-    }
-}
-
-void EqProcessor::prepare (double newSampleRate, int maxBlockSize, int numChannels)
+void EqProcessor::prepare (double newSampleRate, int /*maxBlockSize*/, int numChannels)
 {
     sampleRate = newSampleRate;
-    preparedChannels = juce::jmax (1, numChannels);
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (1, maxBlockSize),
-                                        (juce::uint32) preparedChannels };
-    for (int band = 0; band < numBands; ++band)
-        filter (band).prepare (spec);
+    // The output bus is mono or stereo.
+    preparedChannels = juce::jlimit (1, Biquad::kMaxChannels, numChannels);
     reset();
 }
 
@@ -68,7 +37,7 @@ void EqProcessor::reset()
     for (int band = 0; band < numBands; ++band)
     {
         wasActive[band] = false;
-        filter (band).reset();
+        bands[band].reset();
     }
     bandsSilent = true;
     glidesHeld = false;
@@ -76,30 +45,30 @@ void EqProcessor::reset()
 
 void EqProcessor::updateCoefficients (int band)
 {
-    const auto rate = sampleRate;
     // Frequencies and Q factors glide as natural logarithms.
-    auto frequency = [this] (int value) { return std::exp (smoothed[value]); };
+    auto frequency = [this] (int value) { return (double) std::exp (smoothed[value]); };
     auto q = frequency;
 
+    auto& coefficients = bands[band].coefficients;
     switch (band)
     {
         case highPassBand:
-            *highPass.state = ArrayCoefficients::makeHighPass (rate, frequency (hpFreq));
+            coefficients = eqdesign::highPass (sampleRate, frequency (hpFreq));
             break;
         case lowShelfBand:
-            *lowShelf.state = ArrayCoefficients::makeLowShelf (rate, frequency (lowFreq), q (lowQ), gainFactor (smoothed[lowGain]));
+            coefficients = eqdesign::lowShelf (sampleRate, frequency (lowFreq), q (lowQ), smoothed[lowGain]);
             break;
         case midBand:
-            *mid.state = ArrayCoefficients::makePeakFilter (rate, frequency (midFreq), q (midQ), gainFactor (smoothed[midGain]));
+            coefficients = eqdesign::peak (sampleRate, frequency (midFreq), q (midQ), smoothed[midGain]);
             break;
         case mid2Band:
-            *mid2.state = ArrayCoefficients::makePeakFilter (rate, frequency (mid2Freq), q (mid2Q), gainFactor (smoothed[mid2Gain]));
+            coefficients = eqdesign::peak (sampleRate, frequency (mid2Freq), q (mid2Q), smoothed[mid2Gain]);
             break;
         case highShelfBand:
-            *highShelf.state = ArrayCoefficients::makeHighShelf (rate, frequency (highFreq), q (highQ), gainFactor (smoothed[highGain]));
+            coefficients = eqdesign::highShelf (sampleRate, frequency (highFreq), q (highQ), smoothed[highGain]);
             break;
         default:
-            *lowPass.state = ArrayCoefficients::makeLowPass (rate, frequency (lpFreq));
+            coefficients = eqdesign::lowPass (sampleRate, frequency (lpFreq));
             break;
     }
 }
@@ -128,7 +97,7 @@ void EqProcessor::process (juce::AudioBuffer<float>& buffer, const Params& param
     {
         // A band switched off forgets its ringing, so switching it on starts from silence.
         if (wasActive[band] && ! active[band])
-            filter (band).reset();
+            bands[band].reset();
         wasActive[band] = active[band];
     }
 
@@ -214,12 +183,14 @@ void EqProcessor::processSubBlock (juce::dsp::AudioBlock<float> part, const bool
     if (lastOfBlock)
         bandsSilent = watch;
 
-    juce::dsp::ProcessContextReplacing<float> context (part);
+    const int numChannels = (int) part.getNumChannels();
+    const int numSamples = (int) part.getNumSamples();
     for (int band = 0; band < numBands; ++band)
     {
         if (! active[band])
             continue;
-        filter (band).process (context);
+        for (int ch = 0; ch < numChannels; ++ch)
+            bands[band].process (ch, part.getChannelPointer ((size_t) ch), numSamples);
         if (watch && bandsSilent)
             bandsSilent = silence::isSilent (part);
     }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "dsp/Biquad.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
 // The output equaliser: a low cut, a low shelf, two peaks, a high shelf and a high cut, each a
-// second-order filter per channel. Frequencies and Q factors glide in the log domain and gains in
+// second-order filter per channel in double precision, so that every band stays stable however
+// far below the sample rate it lies. Frequencies and Q factors glide in the log domain and gains in
 // decibels over about 10 ms, and the coefficients follow every 16 samples, so moving a dial or
 // modulating a band never clicks. The Low row's switch also governs the Low Cut and the High
 // row's switch the High Cut; a cut dial at its end of the range bypasses its filter.
@@ -41,8 +44,6 @@ public:
     static constexpr double kHighestFrequencyRatio = 0.45;
     static constexpr int kSubBlock = 16;
 
-    EqProcessor();
-
     void prepare (double sampleRate, int maxBlockSize, int numChannels);
     void reset();
     void process (juce::AudioBuffer<float>& buffer, const Params& params);
@@ -76,10 +77,7 @@ private:
         numValues
     };
 
-    using Filter = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
-
     void updateCoefficients (int band);
-    Filter& filter (int band) noexcept;
     static void bandActivity (const Params& params, bool (&active)[numBands]) noexcept;
     static bool anyRowOn (const Params& params) noexcept;
     bool glidesHoldAt (const float (&targets)[numValues]) const noexcept;
@@ -89,7 +87,7 @@ private:
     float smoothed[numValues] {};
     bool smoothingReady = false;
     bool wasActive[numBands] {};
-    Filter highPass, lowShelf, mid, mid2, highShelf, lowPass;
+    Biquad bands[numBands];
     int preparedChannels = 0;
 
     // What the last processed block left behind, for isAtRest: its settings, whether every band

@@ -1,5 +1,7 @@
 #include "editor/EqResponse.h"
 
+#include "dsp/EqBandDesign.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,18 +9,10 @@ namespace EqResponse
 {
 namespace
 {
-using Coefficients = juce::dsp::IIR::Coefficients<float>;
-
 constexpr double kLowestUsableRate = 8000.0;
 constexpr double kFallbackRate = 48000.0;
 constexpr double kTopFrequencyRatio = 0.49;
 constexpr double kLowestDesignHz = 1.0;
-constexpr float kSilentGainDb = -100.0f;
-
-float gainFactor (float decibels)
-{
-    return decibels > kSilentGainDb ? std::pow (10.0f, decibels / 20.0f) : 0.0f;
-}
 } // namespace
 
 double pointFrequency (int i, double sampleRate)
@@ -33,11 +27,11 @@ bool anyBandOn (const EqProcessor::Params& p)
 
 std::array<float, kPoints> levels (const EqProcessor::Params& p, double sampleRate)
 {
-    const double rate = sampleRate < kLowestUsableRate ? kFallbackRate : sampleRate;
+    const double rate = sampleRate >= kLowestUsableRate ? sampleRate : kFallbackRate; // also for no number
     // Designs above about 0.45 of the rate leave the unit circle; the sound pulls them down too.
     const auto designHz = [rate] (float hz)
     {
-        return (float) std::clamp ((double) hz, kLowestDesignHz, EqProcessor::kHighestFrequencyRatio * rate);
+        return std::clamp ((double) hz, kLowestDesignHz, EqProcessor::kHighestFrequencyRatio * rate);
     };
 
     std::array<double, kPoints> frequencies {};
@@ -48,29 +42,27 @@ std::array<float, kPoints> levels (const EqProcessor::Params& p, double sampleRa
         product[(size_t) i] = 1.0;
     }
 
-    const auto apply = [&] (const Coefficients::Ptr& section)
+    const auto apply = [&] (const BiquadCoefficients& section)
     {
-        std::array<double, kPoints> magnitudes {};
-        section->getMagnitudeForFrequencyArray (frequencies.data(), magnitudes.data(), kPoints, rate);
         for (int i = 0; i < kPoints; ++i)
-            product[(size_t) i] *= magnitudes[(size_t) i];
+            product[(size_t) i] *= section.magnitudeAt (frequencies[(size_t) i], rate);
     };
 
     if (p.eqLowEnable)
     {
         if (p.eqHpFreq > EqProcessor::kLowCutBypassHz)
-            apply (Coefficients::makeHighPass (rate, designHz (p.eqHpFreq)));
-        apply (Coefficients::makeLowShelf (rate, designHz (p.eqLowFreq), p.eqLowQ, gainFactor (p.eqLowGain)));
+            apply (eqdesign::highPass (rate, designHz (p.eqHpFreq)));
+        apply (eqdesign::lowShelf (rate, designHz (p.eqLowFreq), p.eqLowQ, p.eqLowGain));
     }
     if (p.eqMidEnable)
-        apply (Coefficients::makePeakFilter (rate, designHz (p.eqMidFreq), p.eqMidQ, gainFactor (p.eqMidGain)));
+        apply (eqdesign::peak (rate, designHz (p.eqMidFreq), p.eqMidQ, p.eqMidGain));
     if (p.eqMid2Enable)
-        apply (Coefficients::makePeakFilter (rate, designHz (p.eqMid2Freq), p.eqMid2Q, gainFactor (p.eqMid2Gain)));
+        apply (eqdesign::peak (rate, designHz (p.eqMid2Freq), p.eqMid2Q, p.eqMid2Gain));
     if (p.eqHighEnable)
     {
-        apply (Coefficients::makeHighShelf (rate, designHz (p.eqHighFreq), p.eqHighQ, gainFactor (p.eqHighGain)));
+        apply (eqdesign::highShelf (rate, designHz (p.eqHighFreq), p.eqHighQ, p.eqHighGain));
         if (p.eqLpFreq < EqProcessor::kHighCutBypassHz)
-            apply (Coefficients::makeLowPass (rate, designHz (p.eqLpFreq)));
+            apply (eqdesign::lowPass (rate, designHz (p.eqLpFreq)));
     }
 
     std::array<float, kPoints> result {};

@@ -4,8 +4,8 @@
 
 #include <array>
 
-// The output EQ's curve for the EQ picture: the product of the magnitudes of the framework's
-// biquad designs that build the sound, at 160 frequencies from 20 Hz to 20 kHz.
+// The output EQ's curve for the EQ picture: the product of the magnitudes of the band designs that
+// build the sound, at 160 frequencies from 20 Hz to 20 kHz.
 namespace EqResponse
 {
 constexpr int kPoints = 160;

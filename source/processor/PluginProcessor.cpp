@@ -6,6 +6,7 @@
 #include "editor/PluginEditor.h"
 #include "processor/BoundedXml.h"
 #include "processor/EffectsChain.h"
+#include "processor/PlayableRate.h"
 #include "processor/PresetManager.h"
 #include "processor/StoredValues.h"
 
@@ -104,8 +105,13 @@ bool SynthAudioProcessor::isArpParameterId (const juce::String& id)
 }
 
 //==============================================================================
-void SynthAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+void SynthAudioProcessor::prepareToPlay (double hostSampleRate, int samplesPerBlock)
 {
+    // At a rate it does not play at, every block is silent; everything is still prepared, at the
+    // nearest rate it plays at, so that nothing is left unmade or sized from a senseless number.
+    playableRate = playablerate::contains (hostSampleRate);
+    const double sampleRate = playablerate::nearest (hostSampleRate);
+
     pendingMidi.ensureSize (kMidiReserveBytes);
     pendingMidi.clear();
     pendingMidiOverflowed = false;
@@ -193,6 +199,15 @@ void SynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     const int numSamples = buffer.getNumSamples();
 
     lastBlockIdle = false;
+    if (! playableRate.load (std::memory_order_relaxed))
+    {
+        // Nothing plays at this rate; the next prepare at a rate that plays starts afresh.
+        buffer.clear();
+        midi.clear();
+        spectrumTap.push (buffer);
+        return;
+    }
+
     int expected = 0;
     if (! processingLock.compare_exchange_strong (expected, 1, std::memory_order_acquire))
     {
@@ -609,7 +624,7 @@ void SynthAudioProcessor::finishPresetTransition()
 
 bool SynthAudioProcessor::isPresetTransitionSilent() const
 {
-    return ! prepared.load() || isSuspended() || transitionSilent.load();
+    return ! prepared.load() || ! playableRate.load() || isSuspended() || transitionSilent.load();
 }
 
 void SynthAudioProcessor::resetPerformanceForPreset()

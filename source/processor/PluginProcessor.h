@@ -131,6 +131,8 @@ public:
 
 private:
     std::atomic<bool> prepared { false };
+    // Prepared at a sample rate it plays at; silent otherwise.
+    std::atomic<bool> playableRate { false };
     // The count of restores in the upper half, the modulation type in the lower, so that a reader
     // on any thread sees the two together.
     std::atomic<juce::uint64> stateRestores { 0 };

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+#include <string>
 
 namespace
 {
@@ -186,6 +188,89 @@ TEST (Eq, FrequenciesStayBelowNyquistAtLowSampleRates)
     }
     EXPECT_NEAR (gainDb (params, 500.0, rate), 0.0, 0.5) << "the low end passes";
 }
+
+// Each band at the lowest frequency it reaches, far below the highest sample rates: it must ring
+// out after its input stops. A low cut at 21 Hz at 384 kHz, rounded in float, is an integrator
+// that keeps whatever offset it was given.
+struct RingOutCase
+{
+    const char* name;
+    double sampleRate;
+    EqProcessor::Params params;
+};
+
+void PrintTo (const RingOutCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+EqProcessor::Params lowRow (float hpHz, float shelfHz, float shelfDb, float shelfQ)
+{
+    EqProcessor::Params p;
+    p.eqLowEnable = true;
+    p.eqHpFreq = hpHz;
+    p.eqLowFreq = shelfHz;
+    p.eqLowGain = shelfDb;
+    p.eqLowQ = shelfQ;
+    return p;
+}
+
+EqProcessor::Params midRows (float gainDb, float q)
+{
+    EqProcessor::Params p;
+    p.eqMidEnable = p.eqMid2Enable = true;
+    p.eqMidFreq = p.eqMid2Freq = 200.0f;
+    p.eqMidGain = p.eqMid2Gain = gainDb;
+    p.eqMidQ = p.eqMid2Q = q;
+    return p;
+}
+
+EqProcessor::Params highRow (float gainDb, float q)
+{
+    EqProcessor::Params p;
+    p.eqHighEnable = true;
+    p.eqHighFreq = 1000.0f;
+    p.eqHighGain = gainDb;
+    p.eqHighQ = q;
+    p.eqLpFreq = 1000.0f;
+    return p;
+}
+
+class EqAtHighRates : public testing::TestWithParam<RingOutCase>
+{
+};
+
+TEST_P (EqAtHighRates, EveryBandRingsOutOnceItsInputStops)
+{
+    const auto& c = GetParam();
+    auto eq = makeEq (c.sampleRate);
+    // An offset with noise on it, then silence.
+    auto buffer = noise (2, (int) (2.0 * c.sampleRate), 0.2f);
+    const int inputEnd = (int) (0.2 * c.sampleRate);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        juce::FloatVectorOperations::add (buffer.getWritePointer (ch), 0.5f, inputEnd);
+        buffer.clear (ch, inputEnd, buffer.getNumSamples() - inputEnd);
+    }
+    processInBlocks (buffer, 1024, [&] (auto& block) { eq->process (block, c.params); });
+
+    const int windowStart = buffer.getNumSamples() - (int) (0.1 * c.sampleRate);
+    EXPECT_TRUE (allFinite (buffer));
+    EXPECT_LT (peak (buffer, windowStart), 1.0e-6f) << "still sounding 1.7 s after the input stopped";
+}
+
+const RingOutCase kRingOutCases[] = {
+    { "LowCut21Hz_384k", 384000.0, lowRow (21.0f, 120.0f, 0.0f, 0.707f) },
+    { "LowShelf40HzPlus15dBQ2_705k6", 705600.0, lowRow (20.0f, 40.0f, 15.0f, 2.0f) },
+    { "LowCutAndShelfCut_768k", 768000.0, lowRow (21.0f, 40.0f, -15.0f, 0.3f) },
+    { "LowShelfBoostQ2_768k", 768000.0, lowRow (21.0f, 40.0f, 15.0f, 2.0f) },
+    { "PeaksNarrowBoost_768k", 768000.0, midRows (15.0f, 6.0f) },
+    { "PeaksWideCut_768k", 768000.0, midRows (-15.0f, 0.3f) },
+    { "HighShelfAndHighCut_768k", 768000.0, highRow (15.0f, 2.0f) },
+};
+
+INSTANTIATE_TEST_SUITE_P (Bands, EqAtHighRates, testing::ValuesIn (kRingOutCases),
+                          [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
 
 TEST (Eq, MonoBufferUsesOneFilterPerChannel)
 {

@@ -1,10 +1,15 @@
 // The EQ picture's curve: the product of the output EQ's designs.
 #include "editor/EqResponse.h"
 
+#include "support/BufferMeasure.h"
+#include "support/FilterMeasure.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
+#include <string>
 
 namespace
 {
@@ -75,5 +80,81 @@ TEST (EqResponse, AnUnusableRateDrawsAsFortyEightKilohertz)
 {
     auto p = lowBandOnly (200.0f);
     EXPECT_EQ (EqResponse::levels (p, 0.0), EqResponse::levels (p, 48000.0));
+    EXPECT_EQ (EqResponse::levels (p, std::nan ("")), EqResponse::levels (p, 48000.0));
 }
+
+// The curve drawn is what the EQ does to a sine, at the frequencies of the curve's points.
+struct HeardCurveCase
+{
+    const char* name;
+    double sampleRate;
+    EqProcessor::Params params;
+};
+
+void PrintTo (const HeardCurveCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+EqProcessor::Params everyBand()
+{
+    EqProcessor::Params p;
+    p.eqLowEnable = p.eqMidEnable = p.eqMid2Enable = p.eqHighEnable = true;
+    p.eqHpFreq = 40.0f;
+    p.eqLowFreq = 120.0f;
+    p.eqLowGain = 3.0f;
+    p.eqMidGain = -4.0f;
+    p.eqMid2Gain = 2.0f;
+    p.eqHighGain = 3.0f;
+    p.eqLpFreq = 16000.0f;
+    return p;
+}
+
+EqProcessor::Params lowRow (float hpHz, float shelfHz, float shelfDb, float shelfQ)
+{
+    EqProcessor::Params p;
+    p.eqLowEnable = true;
+    p.eqHpFreq = hpHz;
+    p.eqLowFreq = shelfHz;
+    p.eqLowGain = shelfDb;
+    p.eqLowQ = shelfQ;
+    return p;
+}
+
+double measuredLevelDb (const EqProcessor::Params& params, double hz, double sampleRate)
+{
+    using namespace buffermeasure;
+    EqProcessor eq;
+    eq.prepare (sampleRate, 4096, 1);
+    auto buffer = sine (1, (int) (0.8 * sampleRate), hz, sampleRate, 0.1f);
+    processInBlocks (buffer, 4096, [&] (auto& block) { eq.process (block, params); });
+    const auto settled = (size_t) (0.3 * sampleRate);
+    return toDb (filtermeasure::toneAmplitude (channel (buffer, 0), hz, sampleRate, settled) / 0.1);
+}
+
+class EqCurve : public testing::TestWithParam<HeardCurveCase>
+{
+};
+
+TEST_P (EqCurve, IsTheLevelTheEqGivesASine)
+{
+    const auto& c = GetParam();
+    const auto drawn = EqResponse::levels (c.params, c.sampleRate);
+    for (const int point : { 0, 16, 40, 60, 80, 100, 120, 140, EqResponse::kPoints - 1 })
+    {
+        const double hz = EqResponse::pointFrequency (point, c.sampleRate);
+        EXPECT_NEAR (drawn[(size_t) point], measuredLevelDb (c.params, hz, c.sampleRate), 0.05) << hz << " Hz";
+    }
+}
+
+const HeardCurveCase kHeardCurveCases[] = {
+    { "EveryBand_48k", 48000.0, everyBand() },
+    { "EveryBand_192k", 192000.0, everyBand() },
+    { "LowCut21HzAndShelf_384k", 384000.0, lowRow (21.0f, 90.0f, 2.0f, 0.707f) },
+    { "LowShelf40HzPlus15dBQ2_705k6", 705600.0, lowRow (20.0f, 40.0f, 15.0f, 2.0f) },
+    { "EveryBand_768k", 768000.0, everyBand() },
+};
+
+INSTANTIATE_TEST_SUITE_P (Rates, EqCurve, testing::ValuesIn (kHeardCurveCases),
+                          [] (const auto& caseInfo) { return std::string (caseInfo.param.name); });
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -380,6 +381,41 @@ TEST_F (HostedPlugin, OpensClosesAndReopensItsEditorAtTheDesignSize)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
         editor.reset();
         EXPECT_EQ (instance->getActiveEditor(), nullptr);
+    }
+}
+
+// A host may announce any sample rate. Outside the rates the plug-in plays at it stays silent,
+// with the reverb on too, whose buffers a rate of 190 Hz left empty and one of 3 MHz negative.
+TEST_F (HostedPlugin, PreparesAtSampleRatesItDoesNotPlayAtAndStaysSilent)
+{
+    for (const double rate : { 1.0, 190.0, 3.0e6 })
+    {
+        SCOPED_TRACE (rate);
+        auto plugin = createAnotherInstance();
+        ASSERT_NE (plugin, nullptr);
+        auto& parameters = plugin->getParameters();
+        const auto reverb = std::find_if (parameters.begin(), parameters.end(),
+                                          [] (auto* p) { return p->getName (64) == "Reverb Enable"; });
+        ASSERT_NE (reverb, parameters.end());
+        (*reverb)->setValueNotifyingHost (1.0f);
+
+        plugin->setPlayConfigDetails (0, 2, rate, 512);
+        plugin->prepareToPlay (rate, 512);
+        juce::AudioBuffer<float> buffer (2, 512);
+        float loudest = 0.0f;
+        for (int block = 0; block < 8; ++block)
+        {
+            juce::MidiBuffer midi;
+            if (block == 0)
+                for (int note : { 48, 55, 60, 64 })
+                    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+            buffer.clear();
+            plugin->processBlock (buffer, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                loudest = std::max (loudest, buffer.getMagnitude (ch, 0, 512));
+        }
+        EXPECT_EQ (loudest, 0.0f);
+        plugin->releaseResources();
     }
 }
 } // namespace
