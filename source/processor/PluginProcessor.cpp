@@ -187,6 +187,20 @@ void SynthAudioProcessor::queueMidiWhileLocked (const juce::MidiBuffer& midi)
 
 void SynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    runBlock (buffer, midi, false);
+}
+
+void SynthAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    // The block runs as usual and only its output is dropped: a key released or a note ended by
+    // all-notes-off during the bypass is over when the bypass ends, while a key held through it,
+    // a latched chord and the arpeggiator's clock carry on as the player left them. It costs what
+    // an ordinary block costs, and takes the block lock like one.
+    runBlock (buffer, midi, true);
+}
+
+void SynthAudioProcessor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed)
+{
     juce::ScopedNoDenormals noDenormals;
     const int numSamples = buffer.getNumSamples();
 
@@ -291,6 +305,8 @@ void SynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
 
     lastBlockIdle = applyEffects (buffer, silentVoices) && silentVoices;
     applyTransitionGain (buffer);
+    if (bypassed)
+        buffer.clear();
     spectrumTap.push (buffer);
     processingLock.store (0, std::memory_order_release);
 }

@@ -55,6 +55,10 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+    // An instrument has no input to pass through, so a bypassed block is silent; it still
+    // follows the MIDI as an ordinary block does (see the definition).
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
     void reset() override;
 
     void getStateInformation (juce::MemoryBlock& destination) override;
@@ -175,6 +179,7 @@ private:
     bool pushedWhileResting = false;
     bool lastBlockIdle = false;
 
+    void runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed);
     void handleMidiControllers (const juce::MidiBuffer& midi);
     void syncArpSettings();
     bool configureVoices (bool voicesResting);
