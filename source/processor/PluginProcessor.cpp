@@ -215,8 +215,12 @@ void SynthAudioProcessor::runBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     }
 
     // The block's own MIDI, then what was queued while a preset was applied, at the first sample.
+    // A host may place an event before the block (VST3's offsets are signed) or after its end: it
+    // plays at the first or the last sample rather than being lost.
     blockInputMidi.clear();
-    blockInputMidi.addEvents (midi, 0, -1, 0);
+    const int lastSample = juce::jmax (numSamples, 1) - 1;
+    for (const auto metadata : midi)
+        blockInputMidi.addEvent (metadata.data, metadata.numBytes, juce::jlimit (0, lastSample, metadata.samplePosition));
     midi.clear();
     if (! pendingMidi.isEmpty())
     {

@@ -1,6 +1,8 @@
-// The processor's block as a host drives it: the try-lock and its MIDI queue, the controllers,
-// the preset-transition fade, the tempo, the LFO clock, the output stage and real-time safety.
+// The processor's block as a host drives it: the try-lock and its MIDI queue, events placed around
+// the block, the controllers, the preset-transition fade, the tempo, the LFO clock, the output stage
+// and real-time safety.
 #include "support/AllocationCounter.h"
+#include "support/NoteProbe.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
@@ -305,6 +307,34 @@ TEST_F (ProcessorBlock, SyncedLfoClockFollowsTheTempoAndFreeOnesTheirSpeed)
     EXPECT_DOUBLE_EQ (clock.phase[1], before) << "an empty block moves no LFO";
     processor->setPlayHead (nullptr);
 }
+
+// Hosts may place an event before the block (VST3's offsets are signed) or after its end: it
+// plays at the first or the last sample, and is never lost.
+class EventPosition : public testing::TestWithParam<int>
+{
+};
+
+TEST_P (EventPosition, ANoteOffAnywhereEndsItsNoteAtTheNearestSampleOfTheBlock)
+{
+    const int position = GetParam();
+    auto processor = makePreparedProcessor();
+    probe::NoteProbe probe (*processor);
+
+    renderBlock (*processor, kBlockSize, noteOn (60));
+    render (*processor, 4 * kBlockSize);
+    juce::MidiBuffer off;
+    off.addEvent (juce::MidiMessage::noteOff (1, 60), position);
+    renderBlock (*processor, kBlockSize, off);
+    renderBlock (*processor, kBlockSize);
+
+    ASSERT_EQ (probe.lives().size(), 1u) << "the note-off was lost";
+    const auto& life = probe.lives().front();
+    EXPECT_TRUE (life.endedByKeyUp);
+    EXPECT_EQ (life.end, 5 * kBlockSize + juce::jlimit (0, kBlockSize - 1, position));
+}
+
+INSTANTIATE_TEST_SUITE_P (BeforeInsideAndAfterTheBlock, EventPosition,
+                          testing::Values (-100000, -1, 0, 100, kBlockSize - 1, kBlockSize, kBlockSize + 1, 100000));
 
 //==============================================================================
 TEST_F (ProcessorBlock, NonFiniteSamplesNeverReachTheHost)
