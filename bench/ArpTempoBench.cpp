@@ -2,11 +2,12 @@
 // to ones no host offers. The arpeggiator plays Chord mode, the Open chord over 5 octaves, from
 // 12 held keys: every step strikes the whole expanded pool, the heaviest MIDI it can write.
 //
-//   morvala_arp_tempo_bench [--tempos 120,10000,100000,1000000] [--blocks 16] [--repeats 3]
+//   morvala_arp_tempo_bench [--tempos 120,999,10000,100000,1000000] [--blocks 16] [--repeats 3]
 //
-// For each tempo it prints the CPU time of one 256-sample block at 48 kHz through the real
-// processor (the least of the repeats' means, since other work on the machine only adds time),
-// its ratio to the first tempo's, and the MIDI events the arpeggiator alone writes per block.
+// For each host tempo it prints the tempo the processor follows, the CPU time of one 256-sample
+// block at 48 kHz through the real processor (the least of the repeats' means, since other work
+// on the machine only adds time), its ratio to the first tempo's, and the MIDI events the
+// arpeggiator writes per block at the tempo followed.
 #include "processor/ChordArp.h"
 #include "processor/PluginProcessor.h"
 
@@ -31,7 +32,7 @@ constexpr int kOctaves = 5;
 
 struct Options
 {
-    std::vector<double> tempos { 120.0, 1.0e4, 1.0e5, 1.0e6 };
+    std::vector<double> tempos { 120.0, 999.0, 1.0e4, 1.0e5, 1.0e6 };
     int blocks = 16;
     int repeats = 3;
 };
@@ -90,8 +91,14 @@ void setParameter (SynthAudioProcessor& processor, const char* id, float value)
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
 }
 
-// Mean CPU seconds of one block through the processor at this tempo.
-double secondsPerBlock (double bpm, int blocks)
+struct Timing
+{
+    double secondsPerBlock = 0.0;
+    double followedBpm = 0.0;
+};
+
+// Mean CPU seconds of one block through the processor at this host tempo, and the tempo it followed.
+Timing timeBlocks (double bpm, int blocks)
 {
     FixedTempo playHead (bpm);
     auto processor = std::make_unique<SynthAudioProcessor>();
@@ -115,10 +122,10 @@ double secondsPerBlock (double bpm, int blocks)
         midi.clear();
     }
     processor->setPlayHead (nullptr);
-    return timed / blocks;
+    return { timed / blocks, processor->sharedDisplayRecord.bpm.load() };
 }
 
-// Mean MIDI events the arpeggiator alone writes per block at this tempo.
+// Mean MIDI events the arpeggiator alone writes per block when it is given this tempo.
 double eventsPerBlock (double bpm, int blocks)
 {
     ChordArp arp;
@@ -146,17 +153,17 @@ int main (int argc, char** argv)
 
     std::printf ("Chord mode, Open chord, %d octaves, %d held keys; %.0f Hz, block %d; least of %d means of %d blocks\n",
                  kOctaves, kHeldKeys, kSampleRate, kBlockSize, options.repeats, options.blocks);
-    std::printf ("  %12s %14s %12s %16s\n", "host BPM", "ms per block", "ratio", "arp events/block");
+    std::printf ("  %12s %12s %14s %12s %16s\n", "host BPM", "followed", "ms per block", "ratio", "arp events/block");
     double reference = 0.0;
     for (const double bpm : options.tempos)
     {
-        double least = secondsPerBlock (bpm, options.blocks);
+        auto least = timeBlocks (bpm, options.blocks);
         for (int r = 1; r < options.repeats; ++r)
-            least = std::min (least, secondsPerBlock (bpm, options.blocks));
+            least.secondsPerBlock = std::min (least.secondsPerBlock, timeBlocks (bpm, options.blocks).secondsPerBlock);
         if (reference <= 0.0)
-            reference = least;
-        std::printf ("  %12g %14.4f %11.1fx %16.0f\n", bpm, 1000.0 * least, least / reference,
-                     eventsPerBlock (bpm, options.blocks));
+            reference = least.secondsPerBlock;
+        std::printf ("  %12g %12g %14.4f %11.1fx %16.0f\n", bpm, least.followedBpm, 1000.0 * least.secondsPerBlock,
+                     least.secondsPerBlock / reference, eventsPerBlock (least.followedBpm, options.blocks));
         std::fflush (stdout);
     }
     return 0;

@@ -9,6 +9,7 @@
 #include "processor/PresetManager.h"
 #include "processor/StoredValues.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -23,6 +24,12 @@ constexpr int kMaxQueuedMidiEvents = 256;
 constexpr int kMidiReserveBytes = 65536;
 
 constexpr double kTransitionSeconds = 0.01;
+
+// The fastest tempo a host offers (Live and Renoise stop at 999 BPM, others lower), and the one the
+// voices' synced LFOs already stop at. A faster host tempo is followed as this one: every
+// arpeggiator step and LFO cycle stays as long as at a tempo a musician can set, so no tempo makes
+// a block cost more than it does here.
+constexpr double kFastestTempoBpm = 999.0;
 
 // Parameters that the oscillator randomiser puts back to their defaults before it rolls the dice.
 constexpr EP kOscFilterResetOrder[] = {
@@ -371,7 +378,7 @@ void SynthAudioProcessor::updateTempo()
             if (const auto bpm = position->getBpm())
                 // A host that reports no sensible tempo leaves the last one in force.
                 if (std::isfinite (*bpm) && *bpm > 0.0)
-                    currentTempo = *bpm;
+                    currentTempo = std::min (*bpm, kFastestTempoBpm);
     }
     sharedDisplayRecord.bpm.store (currentTempo, std::memory_order_relaxed);
 }

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace
 {
@@ -308,6 +310,69 @@ TEST_F (ProcessorBlock, SyncedLfoClockFollowsTheTempoAndFreeOnesTheirSpeed)
     processor->setPlayHead (nullptr);
 }
 
+// The arpeggiator in its busiest setting, Chord mode striking the Open chord over five octaves
+// from twelve keys, at a host tempo: the notes the voices were given and the synced LFO's step.
+struct ArpAtTempo
+{
+    probe::Log lives;
+    int mostNotesStartedInABlock = 0;
+    double lfoIncrement = 0.0;
+};
+
+ArpAtTempo playBusiestArpeggioAt (double bpm)
+{
+    auto processor = makePreparedProcessor();
+    probe::NoteProbe probe (*processor);
+    FixedTempoPlayHead playHead;
+    playHead.bpm = bpm;
+    processor->setPlayHead (&playHead);
+    setParameter (*processor, "arpEnable", 1.0f);
+    setParameter (*processor, "arpMode", 6.0f);
+    setParameter (*processor, "arpChord", 7.0f);
+    setParameter (*processor, "arpOctaves", 5.0f);
+    setParameter (*processor, "lfo1Sync", 1.0f);
+
+    juce::MidiBuffer keys;
+    for (int key = 48; key < 60; ++key)
+        keys.addEvent (juce::MidiMessage::noteOn (1, key, (juce::uint8) 100), 0);
+    renderBlock (*processor, kBlockSize, keys);
+    render (*processor, 19 * kBlockSize);
+    processor->setPlayHead (nullptr);
+
+    ArpAtTempo played;
+    played.lives = probe.lives();
+    std::map<juce::int64, int> startsPerBlock;
+    for (const auto& life : played.lives)
+        played.mostNotesStartedInABlock = std::max (played.mostNotesStartedInABlock, ++startsPerBlock[life.start / kBlockSize]);
+    played.lfoIncrement = processor->sharedLfoClock.increment[0];
+    return played;
+}
+
+bool sameLives (const probe::Log& a, const probe::Log& b)
+{
+    return std::equal (a.begin(), a.end(), b.begin(), b.end(), [] (const probe::NoteLife& x, const probe::NoteLife& y)
+                       { return x.channel == y.channel && x.note == y.note && x.start == y.start && x.end == y.end; });
+}
+
+// A tempo beyond what hosts offer plays as the fastest they do: a block costs what it costs there,
+// and never holds thousands of notes.
+TEST (HostTempo, BeyondTheHostRangeTheArpeggiatorAndTheSyncedLfosFollowTheFastestTempo)
+{
+    const auto fastest = playBusiestArpeggioAt (999.0);
+    ASSERT_GT (fastest.lives.size(), 100u);
+    EXPECT_LE (fastest.mostNotesStartedInABlock, 128);
+
+    for (const double bpm : { 1000.0, 1.0e4, 1.0e6, 1.0e300 })
+    {
+        SCOPED_TRACE (bpm);
+        const auto played = playBusiestArpeggioAt (bpm);
+        EXPECT_LE (played.mostNotesStartedInABlock, 128);
+        EXPECT_TRUE (sameLives (played.lives, fastest.lives));
+        EXPECT_DOUBLE_EQ (played.lfoIncrement, fastest.lfoIncrement);
+    }
+}
+
+//==============================================================================
 // Hosts may place an event before the block (VST3's offsets are signed) or after its end: it
 // plays at the first or the last sample, and is never lost.
 class EventPosition : public testing::TestWithParam<int>
