@@ -215,16 +215,20 @@ void SynthAudioProcessor::runBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     int expected = 0;
     if (! processingLock.compare_exchange_strong (expected, 1, std::memory_order_acquire))
     {
+        // The pedal also outlives a queue that overflows.
+        pedalCarryOver.note (midi);
         queueMidiWhileLocked (midi);
         buffer.clear();
         midi.clear();
         return;
     }
 
-    // The block's own MIDI, then what was queued while a preset was applied, at the first sample.
-    // A host may place an event before the block (VST3's offsets are signed) or after its end: it
-    // plays at the first or the last sample rather than being lost.
+    // The pedal as blocks that played nothing left it, the block's own MIDI, then what was queued
+    // while a preset was applied, at the first sample. A host may place an event before the block
+    // (VST3's offsets are signed) or after its end: it plays at the first or the last sample
+    // rather than being lost.
     blockInputMidi.clear();
+    pedalCarryOver.handOver (blockInputMidi);
     const int lastSample = juce::jmax (numSamples, 1) - 1;
     for (const auto metadata : midi)
         blockInputMidi.addEvent (metadata.data, metadata.numBytes, juce::jlimit (0, lastSample, metadata.samplePosition));
@@ -251,6 +255,9 @@ void SynthAudioProcessor::runBlock (juce::AudioBuffer<float>& buffer, juce::Midi
 
     if (transitionSilent)
     {
+        // Whatever the arpeggiator makes of it, this MIDI reaches no voice; the pedal must still
+        // follow the player's foot once the change ends.
+        pedalCarryOver.note (blockInputMidi);
         if (arpLocked)
         {
             // The held keys, the latch and the arpeggiator's clock keep going under a locked arp.

@@ -10,6 +10,7 @@
 #include "processor/ChordArp.h"
 #include "processor/OutputLimiter.h"
 #include "processor/OutputSpectrumTap.h"
+#include "processor/PedalCarryOver.h"
 #include "processor/ParameterBounds.h"
 #include "processor/Parameters.h"
 #include "processor/PerformanceSynth.h"
@@ -164,6 +165,7 @@ private:
     ChannelControlMirror arpControls { ChordArp::kMidiChannel, ChannelControlMirror::kAllChannels };
     ChannelControlMirror bassControls { BasslineGenerator::kMidiChannel, ChannelControlMirror::channelBit (ChordArp::kMidiChannel) };
     bool pendingMidiOverflowed = false; // audio thread only
+    PedalCarryOver pedalCarryOver;
 
     // What the voices were last given (audio thread only): a block whose voices all rest skips
     // giving them the same again, which would change nothing.
