@@ -10,9 +10,9 @@
 #include "processor/ChordArp.h"
 #include "processor/OutputLimiter.h"
 #include "processor/OutputSpectrumTap.h"
-#include "processor/PedalCarryOver.h"
 #include "processor/ParameterBounds.h"
 #include "processor/Parameters.h"
+#include "processor/PedalCarryOver.h"
 #include "processor/PerformanceSynth.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
