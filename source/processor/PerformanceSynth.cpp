@@ -3,6 +3,7 @@
 #include "dsp/SynthVoice.h"
 
 #include <typeinfo>
+#include <utility>
 
 void PerformanceSynth::noteOn (int midiChannel, int midiNoteNumber, float velocity)
 {
@@ -52,13 +53,18 @@ void PerformanceSynth::noteOff (int midiChannel, int midiNoteNumber, float veloc
 void PerformanceSynth::allNotesOff (int midiChannel, bool allowTailOff)
 {
     const juce::ScopedLock sl (lock);
-    if (isValidChannel (midiChannel))
-        clearChannel (midiChannel - 1);
-    else if (midiChannel <= 0)
-        for (int row = 0; row < kChannels; ++row)
-            clearChannel (row);
+    stopVoices (midiChannel, allowTailOff);
 
-    juce::Synthesiser::allNotesOff (midiChannel, allowTailOff);
+    // All notes off lets go of that channel's pedal too, and of no other channel's.
+    for (int channel = 1; channel <= kChannels; ++channel)
+    {
+        if (midiChannel > 0 && channel != midiChannel)
+            continue;
+        forgetNotes (channel - 1);
+        if (std::exchange (sustainDown[channel - 1], false))
+            juce::Synthesiser::handleSustainPedal (channel, false);
+    }
+
     if (monoMode)
         selectNewest();
 }
@@ -82,20 +88,29 @@ void PerformanceSynth::handleSustainPedal (int midiChannel, bool isDown)
     juce::Synthesiser::handleSustainPedal (midiChannel, isDown);
 }
 
-void PerformanceSynth::clearChannel (int row) noexcept
+void PerformanceSynth::forgetNotes (int row) noexcept
 {
     for (auto& slot : noteTable[row])
         slot = {};
-    sustainDown[row] = false;
+}
+
+void PerformanceSynth::stopVoices (int midiChannel, bool allowTailOff)
+{
+    // As the framework's allNotesOff, which would also forget the pedal of every channel: its
+    // record, ours and the one each voice still ringing keeps would then disagree, and the next
+    // note would not sustain under a pedal still down.
+    for (auto* voice : voices)
+        if (midiChannel <= 0 || voice->isPlayingChannel (midiChannel))
+            voice->stopNote (1.0f, allowTailOff);
 }
 
 void PerformanceSynth::clearNotesAndStopVoices (bool allowTailOff)
 {
     const juce::ScopedLock sl (lock);
     for (int row = 0; row < kChannels; ++row)
-        clearChannel (row);
+        forgetNotes (row);
     monoNote = -1;
-    juce::Synthesiser::allNotesOff (0, allowTailOff);
+    stopVoices (0, allowTailOff);
     if (monoMode)
         selectNewest();
 }

@@ -46,8 +46,9 @@ public:
     // Mono mode: voice 0 plays the newest held note. Call with the synthesiser's lock held.
     void selectNewest();
 
-    // Forgets every held note and sustain pedal, stops every voice (with or without tail) and,
-    // in mono mode, lets voice 0 follow. Takes the synthesiser's lock.
+    // Forgets every held note, stops every voice (with or without tail) and, in mono mode, lets
+    // voice 0 follow. Takes the synthesiser's lock. The sustain pedals stay as the last MIDI left
+    // them: a reset cuts the notes, not the player's foot.
     void clearNotesAndStopVoices (bool allowTailOff);
 
     bool isMonoMode() const noexcept { return monoMode; }
@@ -74,7 +75,8 @@ private:
 
     static bool isValidChannel (int midiChannel) noexcept { return midiChannel >= 1 && midiChannel <= kChannels; }
     NoteSlot& slotAt (int index) noexcept { return noteTable[index / kNotes][index % kNotes]; }
-    void clearChannel (int row) noexcept;
+    void forgetNotes (int row) noexcept;
+    void stopVoices (int midiChannel, bool allowTailOff);
     int channelOf (const juce::SynthesiserVoice& voice) const noexcept;
     void switchMonoOn();
 };

@@ -10,6 +10,7 @@
 #include "processor/PresetManager.h"
 #include "processor/StoredValues.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -26,6 +27,12 @@ constexpr int kMaxQueuedMidiEvents = 256;
 constexpr int kMidiReserveBytes = 65536;
 
 constexpr double kTransitionSeconds = 0.01;
+
+// The fastest tempo a host offers (Live and Renoise stop at 999 BPM, others lower), and the one the
+// voices' synced LFOs already stop at. A faster host tempo is followed as this one: every
+// arpeggiator step and LFO cycle stays as long as at a tempo a musician can set, so no tempo makes
+// a block cost more than it does here.
+constexpr double kFastestTempoBpm = 999.0;
 
 // Parameters that the oscillator randomiser puts back to their defaults before it rolls the dice.
 constexpr EP kOscFilterResetOrder[] = {
@@ -195,6 +202,20 @@ void SynthAudioProcessor::queueMidiWhileLocked (const juce::MidiBuffer& midi)
 
 void SynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    runBlock (buffer, midi, false);
+}
+
+void SynthAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    // The block runs as usual and only its output is dropped: a key released or a note ended by
+    // all-notes-off during the bypass is over when the bypass ends, while a key held through it,
+    // a latched chord and the arpeggiator's clock carry on as the player left them. It costs what
+    // an ordinary block costs, and takes the block lock like one.
+    runBlock (buffer, midi, true);
+}
+
+void SynthAudioProcessor::runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed)
+{
     juce::ScopedNoDenormals noDenormals;
     const int numSamples = buffer.getNumSamples();
 
@@ -211,15 +232,23 @@ void SynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
     int expected = 0;
     if (! processingLock.compare_exchange_strong (expected, 1, std::memory_order_acquire))
     {
+        // The pedal also outlives a queue that overflows.
+        pedalCarryOver.note (midi);
         queueMidiWhileLocked (midi);
         buffer.clear();
         midi.clear();
         return;
     }
 
-    // The block's own MIDI, then what was queued while a preset was applied, at the first sample.
+    // The pedal as blocks that played nothing left it, the block's own MIDI, then what was queued
+    // while a preset was applied, at the first sample. A host may place an event before the block
+    // (VST3's offsets are signed) or after its end: it plays at the first or the last sample
+    // rather than being lost.
     blockInputMidi.clear();
-    blockInputMidi.addEvents (midi, 0, -1, 0);
+    pedalCarryOver.handOver (blockInputMidi);
+    const int lastSample = juce::jmax (numSamples, 1) - 1;
+    for (const auto metadata : midi)
+        blockInputMidi.addEvent (metadata.data, metadata.numBytes, juce::jlimit (0, lastSample, metadata.samplePosition));
     midi.clear();
     if (! pendingMidi.isEmpty())
     {
@@ -243,6 +272,9 @@ void SynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
 
     if (transitionSilent)
     {
+        // Whatever the arpeggiator makes of it, this MIDI reaches no voice; the pedal must still
+        // follow the player's foot once the change ends.
+        pedalCarryOver.note (blockInputMidi);
         if (arpLocked)
         {
             // The held keys, the latch and the arpeggiator's clock keep going under a locked arp.
@@ -308,6 +340,8 @@ void SynthAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::
 
     lastBlockIdle = applyEffects (buffer, silentVoices) && silentVoices;
     applyTransitionGain (buffer);
+    if (bypassed)
+        buffer.clear();
     spectrumTap.push (buffer);
     processingLock.store (0, std::memory_order_release);
 }
@@ -368,7 +402,7 @@ void SynthAudioProcessor::updateTempo()
             if (const auto bpm = position->getBpm())
                 // A host that reports no sensible tempo leaves the last one in force.
                 if (std::isfinite (*bpm) && *bpm > 0.0)
-                    currentTempo = *bpm;
+                    currentTempo = std::min (*bpm, kFastestTempoBpm);
     }
     sharedDisplayRecord.bpm.store (currentTempo, std::memory_order_relaxed);
 }

@@ -12,6 +12,7 @@
 #include "processor/OutputSpectrumTap.h"
 #include "processor/ParameterBounds.h"
 #include "processor/Parameters.h"
+#include "processor/PedalCarryOver.h"
 #include "processor/PerformanceSynth.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -55,6 +56,10 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+    // An instrument has no input to pass through, so a bypassed block is silent; it still
+    // follows the MIDI as an ordinary block does (see the definition).
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
     void reset() override;
 
     void getStateInformation (juce::MemoryBlock& destination) override;
@@ -162,6 +167,7 @@ private:
     ChannelControlMirror arpControls { ChordArp::kMidiChannel, ChannelControlMirror::kAllChannels };
     ChannelControlMirror bassControls { BasslineGenerator::kMidiChannel, ChannelControlMirror::channelBit (ChordArp::kMidiChannel) };
     bool pendingMidiOverflowed = false; // audio thread only
+    PedalCarryOver pedalCarryOver;
 
     // What the voices were last given (audio thread only): a block whose voices all rest skips
     // giving them the same again, which would change nothing.
@@ -177,6 +183,7 @@ private:
     bool pushedWhileResting = false;
     bool lastBlockIdle = false;
 
+    void runBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed);
     void handleMidiControllers (const juce::MidiBuffer& midi);
     void syncArpSettings();
     bool configureVoices (bool voicesResting);

@@ -365,6 +365,58 @@ TEST_F (HostedPlugin, ValueThatIsNotANumberFromTheHostRendersFiniteAndKeepsTheDe
     plugin->releaseResources();
 }
 
+// A host bypasses the plug-in through the bypass parameter the VST3 wrapper publishes for it.
+// A key released meanwhile must not sound once the bypass ends.
+TEST_F (HostedPlugin, AKeyReleasedWhileBypassedIsSilentOnceTheBypassEnds)
+{
+    auto plugin = createAnotherInstance(); // the start-up preset
+    ASSERT_NE (plugin, nullptr);
+    auto* bypass = plugin->getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 256;
+    plugin->setPlayConfigDetails (0, 2, rate, blockSize);
+    plugin->prepareToPlay (rate, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    auto play = [&] (juce::MidiBuffer midi)
+    {
+        buffer.clear();
+        plugin->processBlock (buffer, midi);
+        return buffer.getRMSLevel (0, 0, blockSize);
+    };
+
+    juce::MidiBuffer on;
+    on.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    play (on);
+    float level = 0.0f;
+    for (int block = 0; block < 40; ++block)
+        level = play ({});
+    ASSERT_GT (level, 0.05f) << "the note sounds";
+
+    bypass->setValueNotifyingHost (1.0f);
+    juce::MidiBuffer off;
+    off.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
+    EXPECT_EQ (play (off), 0.0f) << "silent while bypassed";
+    bypass->setValueNotifyingHost (0.0f);
+
+    // RMS over the last tenth of a second before 1 s and 5 s after the bypass.
+    const int blocksPerSecond = (int) (rate / blockSize);
+    const int tenth = blocksPerSecond / 10;
+    for (const int second : { 1, 5 })
+    {
+        double sum = 0.0;
+        for (int block = second == 1 ? 0 : blocksPerSecond; block < second * blocksPerSecond; ++block)
+        {
+            const auto blockLevel = play ({});
+            if (block >= second * blocksPerSecond - tenth)
+                sum += (double) blockLevel * blockLevel;
+        }
+        EXPECT_LT (std::sqrt (sum / tenth), 1.0e-4) << second << " s after the bypass";
+    }
+    plugin->releaseResources();
+}
+
 // The editor as a host opens it, through the plug-in's view.
 TEST_F (HostedPlugin, OpensClosesAndReopensItsEditorAtTheDesignSize)
 {

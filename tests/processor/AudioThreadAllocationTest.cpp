@@ -1,7 +1,8 @@
 // The audio thread never calls the allocator, whatever is played: a few seconds of chords past the
 // sixteen voices (so voices are stolen over and over), mono glides, the sustain pedal, pitch bend,
-// the mapped controllers, the arpeggiator latched with the bassline under it, a preset change with
-// MIDI arriving while it is applied, a panic, and host automation of every parameter, each block
+// the mapped controllers, the host's bypass, the arpeggiator latched with the bassline under it, a
+// preset change with MIDI arriving while it is applied, a panic, and host automation of every
+// parameter, each block
 // played on a thread of its own as a host's audio thread plays it.
 #include "processor/PresetManager.h"
 #include "support/AllocationCounter.h"
@@ -86,6 +87,8 @@ private:
 constexpr int kBlock = 256; // at 48 kHz: 900 blocks are 4.8 s
 
 // The stretches of the phrase, in blocks.
+constexpr int kBypassFrom = 200;
+constexpr int kBypassTo = 220;
 constexpr int kMonoFrom = 240;
 constexpr int kArpFrom = 360;
 constexpr int kPresetChangeAt = 520;
@@ -120,7 +123,10 @@ TEST (AudioThread, NeverCallsTheAllocatorWhilePlaying)
         {
             for (auto& [parameter, value] : automation)
                 parameter->setValueNotifyingHost (value);
-            processor->processBlock (buffer, midi);
+            if (block >= kBypassFrom && block < kBypassTo)
+                processor->processBlockBypassed (buffer, midi);
+            else
+                processor->processBlock (buffer, midi);
         });
         allocations += calls.allocations;
         releases += calls.releases;

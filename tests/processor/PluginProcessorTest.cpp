@@ -1,11 +1,15 @@
-// The processor's block as a host drives it: the try-lock and its MIDI queue, the controllers,
-// the preset-transition fade, the tempo, the LFO clock, the output stage and real-time safety.
+// The processor's block as a host drives it: the try-lock and its MIDI queue, events placed around
+// the block, the controllers, the preset-transition fade, the tempo, the LFO clock, the output stage
+// and real-time safety.
 #include "support/AllocationCounter.h"
+#include "support/NoteProbe.h"
 #include "support/ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace
 {
@@ -305,6 +309,97 @@ TEST_F (ProcessorBlock, SyncedLfoClockFollowsTheTempoAndFreeOnesTheirSpeed)
     EXPECT_DOUBLE_EQ (clock.phase[1], before) << "an empty block moves no LFO";
     processor->setPlayHead (nullptr);
 }
+
+// The arpeggiator in its busiest setting, Chord mode striking the Open chord over five octaves
+// from twelve keys, at a host tempo: the notes the voices were given and the synced LFO's step.
+struct ArpAtTempo
+{
+    probe::Log lives;
+    int mostNotesStartedInABlock = 0;
+    double lfoIncrement = 0.0;
+};
+
+ArpAtTempo playBusiestArpeggioAt (double bpm)
+{
+    auto processor = makePreparedProcessor();
+    probe::NoteProbe probe (*processor);
+    FixedTempoPlayHead playHead;
+    playHead.bpm = bpm;
+    processor->setPlayHead (&playHead);
+    setParameter (*processor, "arpEnable", 1.0f);
+    setParameter (*processor, "arpMode", 6.0f);
+    setParameter (*processor, "arpChord", 7.0f);
+    setParameter (*processor, "arpOctaves", 5.0f);
+    setParameter (*processor, "lfo1Sync", 1.0f);
+
+    juce::MidiBuffer keys;
+    for (int key = 48; key < 60; ++key)
+        keys.addEvent (juce::MidiMessage::noteOn (1, key, (juce::uint8) 100), 0);
+    renderBlock (*processor, kBlockSize, keys);
+    render (*processor, 19 * kBlockSize);
+    processor->setPlayHead (nullptr);
+
+    ArpAtTempo played;
+    played.lives = probe.lives();
+    std::map<juce::int64, int> startsPerBlock;
+    for (const auto& life : played.lives)
+        played.mostNotesStartedInABlock = std::max (played.mostNotesStartedInABlock, ++startsPerBlock[life.start / kBlockSize]);
+    played.lfoIncrement = processor->sharedLfoClock.increment[0];
+    return played;
+}
+
+bool sameLives (const probe::Log& a, const probe::Log& b)
+{
+    return std::equal (a.begin(), a.end(), b.begin(), b.end(), [] (const probe::NoteLife& x, const probe::NoteLife& y)
+                       { return x.channel == y.channel && x.note == y.note && x.start == y.start && x.end == y.end; });
+}
+
+// A tempo beyond what hosts offer plays as the fastest they do: a block costs what it costs there,
+// and never holds thousands of notes.
+TEST (HostTempo, BeyondTheHostRangeTheArpeggiatorAndTheSyncedLfosFollowTheFastestTempo)
+{
+    const auto fastest = playBusiestArpeggioAt (999.0);
+    ASSERT_GT (fastest.lives.size(), 100u);
+    EXPECT_LE (fastest.mostNotesStartedInABlock, 128);
+
+    for (const double bpm : { 1000.0, 1.0e4, 1.0e6, 1.0e300 })
+    {
+        SCOPED_TRACE (bpm);
+        const auto played = playBusiestArpeggioAt (bpm);
+        EXPECT_LE (played.mostNotesStartedInABlock, 128);
+        EXPECT_TRUE (sameLives (played.lives, fastest.lives));
+        EXPECT_DOUBLE_EQ (played.lfoIncrement, fastest.lfoIncrement);
+    }
+}
+
+//==============================================================================
+// Hosts may place an event before the block (VST3's offsets are signed) or after its end: it
+// plays at the first or the last sample, and is never lost.
+class EventPosition : public testing::TestWithParam<int>
+{
+};
+
+TEST_P (EventPosition, ANoteOffAnywhereEndsItsNoteAtTheNearestSampleOfTheBlock)
+{
+    const int position = GetParam();
+    auto processor = makePreparedProcessor();
+    probe::NoteProbe probe (*processor);
+
+    renderBlock (*processor, kBlockSize, noteOn (60));
+    render (*processor, 4 * kBlockSize);
+    juce::MidiBuffer off;
+    off.addEvent (juce::MidiMessage::noteOff (1, 60), position);
+    renderBlock (*processor, kBlockSize, off);
+    renderBlock (*processor, kBlockSize);
+
+    ASSERT_EQ (probe.lives().size(), 1u) << "the note-off was lost";
+    const auto& life = probe.lives().front();
+    EXPECT_TRUE (life.endedByKeyUp);
+    EXPECT_EQ (life.end, 5 * kBlockSize + juce::jlimit (0, kBlockSize - 1, position));
+}
+
+INSTANTIATE_TEST_SUITE_P (BeforeInsideAndAfterTheBlock, EventPosition,
+                          testing::Values (-100000, -1, 0, 100, kBlockSize - 1, kBlockSize, kBlockSize + 1, 100000));
 
 //==============================================================================
 TEST_F (ProcessorBlock, NonFiniteSamplesNeverReachTheHost)
