@@ -28,8 +28,8 @@ constexpr int kMidiReserveBytes = 65536;
 
 constexpr double kTransitionSeconds = 0.01;
 
-// The fastest tempo a host offers (Live and Renoise stop at 999 BPM, others lower), and the one the
-// voices' synced LFOs already stop at. A faster host tempo is followed as this one: every
+// The fastest tempo followed, beyond any music (a sixteenth lasts 15 ms), and the one the voices'
+// synced LFOs already stop at. A faster host tempo is followed as this one: every
 // arpeggiator step and LFO cycle stays as long as at a tempo a musician can set, so no tempo makes
 // a block cost more than it does here.
 constexpr double kFastestTempoBpm = 999.0;
