@@ -2,6 +2,7 @@
 #include "dsp/EqProcessor.h"
 
 #include "support/BufferMeasure.h"
+#include "support/EqSettings.h"
 #include "support/FilterMeasure.h"
 
 #include <gtest/gtest.h>
@@ -204,17 +205,6 @@ void PrintTo (const RingOutCase& c, std::ostream* out)
     *out << c.name;
 }
 
-EqProcessor::Params lowRow (float hpHz, float shelfHz, float shelfDb, float shelfQ)
-{
-    EqProcessor::Params p;
-    p.eqLowEnable = true;
-    p.eqHpFreq = hpHz;
-    p.eqLowFreq = shelfHz;
-    p.eqLowGain = shelfDb;
-    p.eqLowQ = shelfQ;
-    return p;
-}
-
 EqProcessor::Params midRows (float gainDb, float q)
 {
     EqProcessor::Params p;
@@ -260,10 +250,10 @@ TEST_P (EqAtHighRates, EveryBandRingsOutOnceItsInputStops)
 }
 
 const RingOutCase kRingOutCases[] = {
-    { "LowCut21Hz_384k", 384000.0, lowRow (21.0f, 120.0f, 0.0f, 0.707f) },
-    { "LowShelf40HzPlus15dBQ2_705k6", 705600.0, lowRow (20.0f, 40.0f, 15.0f, 2.0f) },
-    { "LowCutAndShelfCut_768k", 768000.0, lowRow (21.0f, 40.0f, -15.0f, 0.3f) },
-    { "LowShelfBoostQ2_768k", 768000.0, lowRow (21.0f, 40.0f, 15.0f, 2.0f) },
+    { "LowCut21Hz_384k", 384000.0, test::eqLowRow (21.0f, 120.0f, 0.0f, 0.707f) },
+    { "LowShelf40HzPlus15dBQ2_705k6", 705600.0, test::eqLowRow (20.0f, 40.0f, 15.0f, 2.0f) },
+    { "LowCutAndShelfCut_768k", 768000.0, test::eqLowRow (21.0f, 40.0f, -15.0f, 0.3f) },
+    { "LowShelfBoostQ2_768k", 768000.0, test::eqLowRow (21.0f, 40.0f, 15.0f, 2.0f) },
     { "PeaksNarrowBoost_768k", 768000.0, midRows (15.0f, 6.0f) },
     { "PeaksWideCut_768k", 768000.0, midRows (-15.0f, 0.3f) },
     { "HighShelfAndHighCut_768k", 768000.0, highRow (15.0f, 2.0f) },

@@ -2,6 +2,7 @@
 #include "editor/EqResponse.h"
 
 #include "support/BufferMeasure.h"
+#include "support/EqSettings.h"
 #include "support/FilterMeasure.h"
 
 #include <gtest/gtest.h>
@@ -110,17 +111,6 @@ EqProcessor::Params everyBand()
     return p;
 }
 
-EqProcessor::Params lowRow (float hpHz, float shelfHz, float shelfDb, float shelfQ)
-{
-    EqProcessor::Params p;
-    p.eqLowEnable = true;
-    p.eqHpFreq = hpHz;
-    p.eqLowFreq = shelfHz;
-    p.eqLowGain = shelfDb;
-    p.eqLowQ = shelfQ;
-    return p;
-}
-
 double measuredLevelDb (const EqProcessor::Params& params, double hz, double sampleRate)
 {
     using namespace buffermeasure;
@@ -150,8 +140,8 @@ TEST_P (EqCurve, IsTheLevelTheEqGivesASine)
 const HeardCurveCase kHeardCurveCases[] = {
     { "EveryBand_48k", 48000.0, everyBand() },
     { "EveryBand_192k", 192000.0, everyBand() },
-    { "LowCut21HzAndShelf_384k", 384000.0, lowRow (21.0f, 90.0f, 2.0f, 0.707f) },
-    { "LowShelf40HzPlus15dBQ2_705k6", 705600.0, lowRow (20.0f, 40.0f, 15.0f, 2.0f) },
+    { "LowCut21HzAndShelf_384k", 384000.0, test::eqLowRow (21.0f, 90.0f, 2.0f, 0.707f) },
+    { "LowShelf40HzPlus15dBQ2_705k6", 705600.0, test::eqLowRow (20.0f, 40.0f, 15.0f, 2.0f) },
     { "EveryBand_768k", 768000.0, everyBand() },
 };
 
