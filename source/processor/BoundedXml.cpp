@@ -165,11 +165,8 @@ private:
     {
         ++at;
 
-        if (! name())
-            return Verdict::notPlainXml;
-
-        if (names.size() > static_cast<size_t> (BoundedXml::kMaximumNames))
-            return Verdict::tooManyNames;
+        if (const auto verdict = name(); verdict != Verdict::readable)
+            return verdict;
 
         for (;;)
         {
@@ -195,7 +192,7 @@ private:
     }
 
     // A name, counted among the different names of the text.
-    bool name()
+    Verdict name()
     {
         const char* nameStart = at;
 
@@ -203,21 +200,16 @@ private:
             ++at;
 
         if (at == nameStart)
-            return false;
+            return Verdict::notPlainXml;
 
-        if (names.size() <= static_cast<size_t> (BoundedXml::kMaximumNames))
-            names.emplace (nameStart, static_cast<size_t> (at - nameStart));
-
-        return true;
+        names.emplace (nameStart, static_cast<size_t> (at - nameStart));
+        return names.size() > static_cast<size_t> (BoundedXml::kMaximumNames) ? Verdict::tooManyNames : Verdict::readable;
     }
 
     Verdict attribute()
     {
-        if (! name())
-            return Verdict::notPlainXml;
-
-        if (names.size() > static_cast<size_t> (BoundedXml::kMaximumNames))
-            return Verdict::tooManyNames;
+        if (const auto verdict = name(); verdict != Verdict::readable)
+            return verdict;
 
         while (isSpace (*at))
             ++at;

@@ -6,7 +6,7 @@ namespace
 {
 using BoundedXml::Verdict;
 
-// The framework's properties file: its XML names, and the first bytes of its binary forms.
+// The XML names of the framework's properties file.
 const char* const kFileTag = "PROPERTIES";
 const char* const kValueTag = "VALUE";
 const char* const kNameAttribute = "name";

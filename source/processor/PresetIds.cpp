@@ -11,15 +11,7 @@ namespace
 // Ids and preset texts come from a file anyone may have written: they are looked up by a hash
 // no file can be made to collide in, so a bank of a million presets costs each no more than a
 // bank of ten.
-struct TextHash
-{
-    size_t operator() (const juce::String& text) const
-    {
-        return static_cast<size_t> (SeededHash::of (text.toRawUTF8(), text.getNumBytesAsUTF8()));
-    }
-};
-
-using TextSet = std::unordered_set<juce::String, TextHash>;
+using TextSet = std::unordered_set<juce::String, SeededHash::OfText>;
 
 const juce::Identifier kIdKey { "id" };
 constexpr int kIdDigits = 8;
@@ -80,7 +72,7 @@ void PresetIds::giveEachItsOwn (juce::Array<juce::var>& bank, const juce::String
     auto taken = idsStandingIn (bank, systemIds);
     TextSet heldBefore (systemIds.begin(), systemIds.end());
 
-    std::unordered_map<juce::String, int, TextHash> equalPresetsSeen; // by the preset's text
+    std::unordered_map<juce::String, int, SeededHash::OfText> equalPresetsSeen; // by the preset's text
 
     for (auto& preset : bank)
     {

@@ -67,9 +67,9 @@ public:
     UserBankState getUserBankState() const noexcept { return userBankState; }
 
     void reloadUserPresets();
-    // The user file's presets; with file given, also the whole file, whose other members a save
-    // writes back where they stand.
-    bool readUserBank (juce::Array<juce::var>& bank, juce::var* file = nullptr) const;
+    // The user file's presets; with wholeFile given, also the whole file, whose other members a
+    // save writes back where they stand.
+    bool readUserBank (juce::Array<juce::var>& bank, juce::var* wholeFile = nullptr) const;
     bool writeUserBank (const juce::Array<juce::var>& bank);
     juce::File getUserPresetFile() const;
 
@@ -87,7 +87,7 @@ private:
     void timerCallback() override;
     void applyPreset (const juce::var& preset);
     void listUserPresets (const juce::Array<juce::var>& bank, UserBankState state);
-    bool writeBankFile (const juce::Array<juce::var>& bank, const juce::var& file = {}) const;
+    bool writeBankFile (const juce::Array<juce::var>& bank, const juce::var& wholeFile = {}) const;
     void appendPresets (const juce::Array<juce::var>& bank);
     bool failUpdate (UpdateFailure failure);
     bool namesNoUserPreset (const juce::String& id) const; // empty, or a system preset's id

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_core/juce_core.h>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -12,4 +14,13 @@ std::uint64_t of (const void* data, size_t size);
 
 // The same under a key of one's own.
 std::uint64_t keyed (std::uint64_t k0, std::uint64_t k1, const void* data, size_t size);
+
+// The hash of a text's UTF-8 bytes, for the standard library's hashed containers.
+struct OfText
+{
+    size_t operator() (const juce::String& text) const
+    {
+        return static_cast<size_t> (of (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+    }
+};
 } // namespace SeededHash
