@@ -1,117 +1,22 @@
 // The screenshot autorun of the built standalone application, started as a user starts it: under
 // a virtual display, with a private home and working directory and the environment it reads.
+#include "app/StandaloneRun.h"
 #include "editor/ThemeManager.h"
 #include "editor/Themes.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <map>
-
 namespace
 {
-constexpr int kTimedOut = 124; // what `timeout` returns for an application it had to stop
-
-struct Outcome
-{
-    int exitCode = -1;
-    juce::String output;
-};
-
-// One start of the application in a folder of its own, removed afterwards.
-class StandaloneRun
-{
-public:
-    StandaloneRun()
-    {
-        EXPECT_TRUE (home.createDirectory().wasOk());
-        EXPECT_TRUE (work.createDirectory().wasOk());
-    }
-
-    ~StandaloneRun() { root.deleteRecursively(); }
-
-    StandaloneRun (const StandaloneRun&) = delete;
-    StandaloneRun& operator= (const StandaloneRun&) = delete;
-
-    // Starts the application and waits until it ends, or is stopped after the given time.
-    Outcome start (int secondsAllowed = 40)
-    {
-        // Another virtual display may take the same number at the same moment; xvfb-run then
-        // gives up before the application starts, and the start is simply tried again.
-        Outcome outcome;
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            outcome = startOnce (secondsAllowed);
-            if (! outcome.output.contains ("Xvfb failed to start"))
-                break;
-        }
-        return outcome;
-    }
-
-    std::map<juce::String, juce::String> environment;
-    bool limitFileSize = false;
-
-    const juce::File root = juce::File::createTempFile ("morvala-app");
-    const juce::File home = root.getChildFile ("home");
-    const juce::File work = root.getChildFile ("work");
-
-private:
-    Outcome startOnce (int secondsAllowed)
-    {
-        // env starts the application in the working directory with a clean set of the variables.
-        juce::StringArray command { "env", "-C", work.getFullPathName() };
-        for (const auto* name : { "MVL_AUTORUN", "MVL_LAYOUT", "MVL_SCREEN", "MVL_SCREENSHOT_DIR", "MVL_SCREENSHOT_FIRST_ONLY" })
-            command.addArray ({ "-u", name });
-        command.add ("HOME=" + home.getFullPathName());
-        command.add ("XDG_CONFIG_HOME=" + home.getChildFile (".config").getFullPathName());
-        command.add ("XDG_DATA_HOME=" + home.getChildFile (".local/share").getFullPathName());
-        for (const auto& [name, value] : environment)
-            command.add (name + "=" + value);
-
-        // Without -noreset the virtual display resets when the application leaves and then
-        // signals xvfb-run, which traps the signal; if that lands during xvfb-run's own clean-up,
-        // its shell takes the application's exit code for that of the clean-up's rm, and a run
-        // that rightly ended with 1 reports "problem while cleaning up" and 5 instead.
-        command.addArray ({ MORVALA_XVFB_RUN, "-a", "-s", "-screen 0 1920x1200x24 -noreset" });
-        command.addArray ({ "timeout", "-k", "5", juce::String (secondsAllowed) });
-        if (limitFileSize)
-            // The application may write 16 KB per file; past that a write fails instead of
-            // ending the process.
-            command.addArray ({ "sh", "-c", "trap '' XFSZ; ulimit -f 16; exec \"$0\"" });
-        command.add (MORVALA_STANDALONE_APP);
-
-        juce::ChildProcess process;
-        Outcome outcome;
-        if (! process.start (command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
-            return outcome;
-        outcome.output = process.readAllProcessOutput();
-        // The output can close a moment before the process has ended, and asked too early the
-        // framework reports 0 for a process still running: wait for the end first.
-        process.waitForProcessToFinish ((secondsAllowed + 10) * 1000);
-        outcome.exitCode = (int) process.getExitCode();
-        return outcome;
-    }
-};
-
-juce::StringArray pictureNames (const juce::File& folder)
-{
-    juce::StringArray names;
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false))
-        names.add (file.getFileName());
-    names.sort (false);
-    return names;
-}
+using test::bytesOf;
+using test::kTimedOut;
+using test::pictureNames;
+using test::StandaloneRun;
 
 juce::Image loadPicture (const juce::File& file)
 {
     return juce::ImageFileFormat::loadFrom (file);
-}
-
-juce::MemoryBlock bytesOf (const juce::File& file)
-{
-    juce::MemoryBlock bytes;
-    file.loadFileAsData (bytes);
-    return bytes;
 }
 
 bool similar (juce::Colour a, juce::Colour b)
@@ -189,53 +94,6 @@ TEST (StandaloneScreenshots, FirstOnlyRunsNameTheLayoutAndTakeTheScreensSizeTwic
         EXPECT_EQ (loadPicture (folder.getChildFile (c.name)).getBounds(), c.size);
         EXPECT_FALSE (run.work.getChildFile ("resources").exists());
         EXPECT_EQ (bytesOf (settingsFile), settingsBefore);
-    }
-}
-
-TEST (StandaloneScreenshots, DamagedSettingsFilesNoLongerStopTheApplication)
-{
-    const auto repeated = [] (const char* piece, int times) {
-        juce::MemoryOutputStream text;
-        for (int i = 0; i < times; ++i)
-            text << piece;
-        return text.toString().toStdString();
-    };
-    const std::string header = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>";
-
-    // Each crashed the application at every start.
-    const std::pair<const char*, std::string> damaged[] {
-        // The framework's reader recursed through each level until the stack ran out.
-        { "nested 50 000 levels deep", header + repeated ("<VALUE>", 50000) + "</PROPERTIES>" },
-        // The reader takes a byte that is no UTF-8 with the bytes after it, the close among them.
-        { "levels behind a byte that is no UTF-8", header + "\xc1</PROPERTIES>" + repeated ("<b>", 40000) },
-        // The audio device's value is read as XML once more.
-        { "a value holding 40 000 levels", header + "<VALUE name=\"audioSetup\" val=\"" + repeated ("<a>", 40000) + "\"/></PROPERTIES>" },
-    };
-
-    for (const auto& [what, text] : damaged)
-    {
-        SCOPED_TRACE (what);
-        const juce::MemoryBlock written (text.data(), text.size());
-
-        StandaloneRun run;
-        run.environment = { { "MVL_AUTORUN", "screenshots" }, { "MVL_SCREENSHOT_FIRST_ONLY", "1" } };
-        const auto applicationSettings = run.home.getChildFile (".config/Morvala.settings");
-        const auto editorSettings = run.home.getChildFile (
-            ThemeManager::getStorageOptions().getDefaultFile().getRelativePathFrom (juce::File ("~")));
-        for (const auto& file : { applicationSettings, editorSettings })
-        {
-            ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
-            ASSERT_TRUE (file.replaceWithData (written.getData(), written.getSize()));
-        }
-
-        const auto outcome = run.start();
-        ASSERT_EQ (outcome.exitCode, 0) << outcome.output.substring (0, 2000);
-        EXPECT_EQ (pictureNames (run.work.getChildFile ("resources/Screenshots")).size(), 1);
-
-        // The application's own file is set aside whole, and said so; the editor's is left as it is.
-        EXPECT_TRUE (outcome.output.contains ("set aside as Morvala.settings.unreadable")) << outcome.output.substring (0, 2000);
-        EXPECT_TRUE (bytesOf (applicationSettings.getSiblingFile ("Morvala.settings.unreadable")) == written);
-        EXPECT_TRUE (bytesOf (editorSettings) == written);
     }
 }
 

@@ -1,5 +1,6 @@
-// The standalone application's own settings file, which the framework reads before any of the
-// synthesiser's code runs: one nested too deep for the framework's reader is set aside at start.
+// The standalone application's own settings file, which the framework reads as it makes its
+// window: one the framework cannot read safely is set aside first, and no copy set aside earlier
+// is ever replaced.
 #include <gtest/gtest.h>
 
 #include "processor/StandaloneSettings.h"
@@ -14,8 +15,10 @@ protected:
     void TearDown() override
     {
         file.deleteFile();
-        aside.deleteFile();
+        for (const auto& copy : file.getParentDirectory().findChildFiles (juce::File::findFiles, false, "Morvala.settings.unreadable*"))
+            copy.deleteFile();
     }
+
 
     const juce::File file = StandaloneSettings::file();
     const juce::File aside = file.getSiblingFile ("Morvala.settings.unreadable");
@@ -62,7 +65,7 @@ TEST_F (StandaloneSettingsTest, AFileTheFrameworkCannotReadSafelyIsSetAsideWhole
     {
         SCOPED_TRACE (what);
         ASSERT_TRUE (file.replaceWithData (text.data(), text.size()));
-        EXPECT_TRUE (StandaloneSettings::setAsideIfUnreadable (file));
+        EXPECT_EQ (StandaloneSettings::setAsideIfUnreadable (file), StandaloneSettings::Check::setAside);
         EXPECT_FALSE (file.exists());
         juce::MemoryBlock kept;
         ASSERT_TRUE (aside.loadFileAsData (kept));
@@ -78,10 +81,47 @@ TEST_F (StandaloneSettingsTest, AFileTheFrameworkCannotReadSafelyIsSetAsideWhole
     for (const auto& text : safe)
     {
         ASSERT_TRUE (file.replaceWithData (text.data(), text.size()));
-        EXPECT_FALSE (StandaloneSettings::setAsideIfUnreadable (file)) << text;
+        EXPECT_EQ (StandaloneSettings::setAsideIfUnreadable (file), StandaloneSettings::Check::readable) << text;
         EXPECT_TRUE (file.existsAsFile());
     }
 
     file.deleteFile();
-    EXPECT_FALSE (StandaloneSettings::setAsideIfUnreadable (file));
+    EXPECT_EQ (StandaloneSettings::setAsideIfUnreadable (file), StandaloneSettings::Check::readable);
+}
+
+TEST_F (StandaloneSettingsTest, EachDamagedFileIsSetAsideUnderANameOfItsOwn)
+{
+    ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+
+    // The copies may hold the musician's last sound and audio set-up: none replaces another. Each
+    // file here has the binary form's mark, which is refused whatever follows it.
+    const juce::String damaged[] { "PROP first", "PROP second", "CPRP third", "PROP fourth" };
+    const juce::String names[] { "Morvala.settings.unreadable", "Morvala.settings.unreadable-2",
+                                 "Morvala.settings.unreadable-3", "Morvala.settings.unreadable-4" };
+    for (size_t i = 0; i < std::size (damaged); ++i)
+    {
+        SCOPED_TRACE (names[i]);
+        ASSERT_TRUE (file.replaceWithText (damaged[i]));
+        EXPECT_EQ (StandaloneSettings::setAsideIfUnreadable (file), StandaloneSettings::Check::setAside);
+        EXPECT_FALSE (file.exists());
+    }
+    for (size_t i = 0; i < std::size (damaged); ++i)
+        EXPECT_EQ (file.getSiblingFile (names[i]).loadFileAsString(), damaged[i]);
+
+    // A freed name is taken again, and the later copies stay.
+    ASSERT_TRUE (file.getSiblingFile (names[1]).deleteFile());
+    ASSERT_TRUE (file.replaceWithText ("PROP fifth"));
+    EXPECT_EQ (StandaloneSettings::setAsideIfUnreadable (file), StandaloneSettings::Check::setAside);
+    EXPECT_EQ (file.getSiblingFile (names[1]).loadFileAsString(), "PROP fifth");
+    EXPECT_EQ (file.getSiblingFile (names[3]).loadFileAsString(), "PROP fourth");
+
+    // A name that is a folder, or a link to nowhere, is taken too.
+    ASSERT_TRUE (file.getSiblingFile ("Morvala.settings.unreadable-5").createDirectory().wasOk());
+    ASSERT_TRUE (file.getSiblingFile ("nowhere").createSymbolicLink (file.getSiblingFile ("Morvala.settings.unreadable-6"), true));
+    ASSERT_TRUE (file.replaceWithText ("PROP sixth"));
+    EXPECT_EQ (StandaloneSettings::setAsideIfUnreadable (file), StandaloneSettings::Check::setAside);
+    EXPECT_EQ (file.getSiblingFile ("Morvala.settings.unreadable-7").loadFileAsString(), "PROP sixth");
+    EXPECT_TRUE (file.getSiblingFile ("Morvala.settings.unreadable-5").isDirectory());
+    file.getSiblingFile ("Morvala.settings.unreadable-5").deleteRecursively();
+    file.getSiblingFile ("Morvala.settings.unreadable-6").deleteFile();
 }
