@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr double kMinBpm = 20.0;
+// The fastest tempo the processor follows; a synced LFO then cycles at most 67 times a second.
 constexpr double kMaxBpm = 999.0;
 
 // Depths this small add nothing to the voice: a switched-off LFO costs no dispatch per sample.
@@ -46,7 +46,12 @@ void ModulationMatrix::setSampleRate (double newSampleRate) noexcept
 
 void ModulationMatrix::setBPM (double newBpm) noexcept
 {
-    bpm = std::clamp (newBpm, kMinBpm, kMaxBpm);
+    // As slow as the host goes, as the shared clock and the LFO picture follow it; a tempo that is
+    // no positive number leaves the last one.
+    if (! (newBpm > 0.0 && std::isfinite (newBpm)))
+        return;
+
+    bpm = std::min (newBpm, kMaxBpm);
     lfoStepsPrepared = false;
     for (auto& lfo : lfos)
         lfo.updateRate (bpm);

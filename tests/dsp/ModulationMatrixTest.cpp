@@ -135,7 +135,8 @@ TEST_F (ModulationMatrixTest, RatesFollowTheTempoOrTheFreeSpeed)
         { true, 6, 1.0f, 120.0, 0.5 },    // "1/1" at 120 BPM: one bar, two seconds
         { true, 0, 1.0f, 120.0, 8.0 },    // a sixteenth of a bar
         { true, 4, 1.0f, 90.0, 0.75 },
-        { true, 0, 1.0f, 10.0, 4.0 / 3.0 }, // tempo taken as 20 BPM
+        { true, 0, 1.0f, 10.0, 2.0 / 3.0 }, // as slow as the host goes
+        { true, 0, 1.0f, 0.0, 2.0 / 3.0 },  // no tempo: the last one stays
         { true, 0, 1.0f, 1200.0, 66.6 },  // tempo taken as 999 BPM
         { false, 0, 5.0f, 120.0, 5.0 },
         { false, 0, 30.0f, 120.0, 10.0 }, // free speed at most 10 Hz

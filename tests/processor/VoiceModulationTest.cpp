@@ -144,6 +144,31 @@ TEST_F (ModulatedVoice, SharedLfosRunInStepInEveryVoiceAndWithTheHostTempo)
     processor->setPlayHead (nullptr);
 }
 
+// Below the tempos the standalone application offers, a host's slow tempo reaches the voices' synced
+// LFOs as it reaches the shared clock that the LFO picture shows: what is heard is what is drawn.
+TEST_F (ModulatedVoice, SyncedLfosFollowASlowHostTempoAsTheSharedClockDoes)
+{
+    struct SlowTempo : juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            PositionInfo info;
+            info.setBpm (10.0);
+            return info;
+        }
+    } playHead;
+    processor->setPlayHead (&playHead);
+
+    // A sixteenth of a bar at 10 BPM lasts 1.5 s.
+    measure::usePlainPatch (*processor);
+    routeLfo (1, kVolumeTarget, { { "Sync", 1.0f }, { "Rate", 0.0f }, { "Mode", kRetriggerMode } });
+    const auto audio = performance::play (*processor, { { { 0.0, 93, true } }, 6.5 });
+    EXPECT_NEAR (modulationRate (audio, test::kSampleRate), 2.0 / 3.0, 2.0 / 3.0 * 0.01);
+    EXPECT_NEAR (processor->sharedLfoClock.increment[0] * test::kSampleRate, 2.0 / 3.0, 1.0e-9);
+
+    processor->setPlayHead (nullptr);
+}
+
 // Every voice target, reached by an LFO at full depth, is heard: a note rendered with depth 1
 // differs from the same note with depth 0. Each target plays in a patch where its setting matters.
 TEST_F (ModulatedVoice, EveryVoiceTargetIsHeardAtFullDepth)
