@@ -41,6 +41,12 @@ finish() {
     echo "== all stages passed in $took"
   else
     echo "== FAILED in stage \"$failed_stage\" (exit code $status) after $took"
+    case "$failed_stage" in
+      *build*)
+        echo "== A compiler \"Killed\" or \"terminated\" by a signal ran out of memory: each of the"
+        echo "== $MORVALA_JOBS jobs may take up to 2 GB. Run again with fewer, e.g. MORVALA_JOBS=2; what"
+        echo "== was built is kept." ;;
+    esac
   fi
 }
 trap finish EXIT
@@ -49,6 +55,7 @@ run_ctest() {
   ctest --test-dir "$MORVALA_ROOT/$1" --output-on-failure -j "$MORVALA_JOBS"
 }
 
+echo "== $MORVALA_JOBS jobs at once (MORVALA_JOBS)"
 stage "set-up"
 bash "$MORVALA_ROOT/scripts/setup.sh"
 
