@@ -1,5 +1,6 @@
 #include "processor/JsonObject.h"
 
+#include "processor/JsonNumber.h"
 #include "processor/JsonWriter.h"
 #include "processor/SeededHash.h"
 
@@ -16,6 +17,25 @@ std::uint64_t hashOf (const juce::String& key)
 bool sameKey (const juce::String& a, const juce::String& b)
 {
     return std::strcmp (a.toRawUTF8(), b.toRawUTF8()) == 0;
+}
+
+// A deep copy, as the framework's clone makes it, but one that shares the long integers of a list:
+// the framework clones no object that is not its own, and would leave nothing in their place.
+juce::var copyOf (const juce::var& value)
+{
+    if (const auto* list = value.getArray())
+    {
+        juce::Array<juce::var> copy;
+        copy.ensureStorageAllocated (list->size());
+        for (const auto& item : *list)
+            copy.add (copyOf (item));
+        return copy;
+    }
+
+    if (JsonNumber::LongInteger::in (value) != nullptr)
+        return value; // never changed, so one is as good as a copy
+
+    return value.clone();
 }
 } // namespace
 
@@ -131,7 +151,7 @@ juce::DynamicObject::Ptr JsonObject::clone()
 
     for (const auto& member : members)
     {
-        copy->members.push_back ({ member.key, member.value.clone(), member.filed, member.hash });
+        copy->members.push_back ({ member.key, copyOf (member.value), member.filed, member.hash });
 
         if (member.filed)
             copy->getProperties().set (juce::Identifier (member.key), copy->members.back().value);

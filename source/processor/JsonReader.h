@@ -20,7 +20,8 @@ namespace JsonReader
 // each with its identifier. The names are viewed, not copied: they must outlive the reading.
 using KnownKeys = std::unordered_map<std::string_view, juce::Identifier>;
 
-// The object or array that the whole text holds, with objects as JsonObject; void when the text is
-// anything else, or nests containers deeper than maximumDepth.
+// The object or array that the whole text holds, with objects as JsonObject and integers past 64
+// bits as JsonNumber::LongInteger; void when the text is anything else, or nests containers deeper
+// than maximumDepth.
 juce::var read (const juce::String& text, int maximumDepth, const KnownKeys& knownKeys);
 } // namespace JsonReader

@@ -3,8 +3,8 @@
 #include "processor/JsonNumber.h"
 #include "processor/JsonObject.h"
 
-#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -38,6 +38,8 @@ public:
             out << value.toString();
         else if (value.isDouble())
             writeDouble (static_cast<double> (value));
+        else if (const auto* longInteger = JsonNumber::LongInteger::in (value))
+            writeLongInteger (*longInteger);
         else if (value.isArray())
             return writeArray (*value.getArray(), indentLevel, depth + 1);
         else if (auto* jsonObject = dynamic_cast<JsonObject*> (value.getObject()))
@@ -154,23 +156,35 @@ private:
             out << juce::var (number).toString();
     }
 
-    // The framework's digits, sixteen at most, which read back as the number to far more than a
-    // parameter's precision; but those of the largest doubles round up past the largest and would
-    // read back as an infinity, so those take the shortest digits that read back exactly.
+    // The framework's digits, as every earlier version wrote them, where they read back as the very
+    // number; elsewhere the shortest digits that do. The framework writes sixteen digits at most,
+    // which turned 0.30000000000000004 into 0.3, and those of the largest doubles read back as an
+    // infinity.
     void writeFinitely (double number)
     {
         const auto digits = juce::var (number).toString();
         const auto reading = JsonNumber::readAt (digits.toRawUTF8(), digits.getNumBytesAsUTF8());
 
-        if (reading && std::isfinite (static_cast<double> (reading->value)))
-        {
+        if (reading && reading->length == digits.getNumBytesAsUTF8() && reading->value.isDouble()
+            && sameBits (static_cast<double> (reading->value), number))
             out << digits;
-            return;
-        }
+        else
+            out << JsonNumber::shortestText (number);
+    }
 
-        char shortest[32];
-        const auto written = std::to_chars (shortest, shortest + sizeof (shortest), number);
-        out.write (shortest, static_cast<size_t> (written.ptr - shortest));
+    static bool sameBits (double a, double b)
+    {
+        return std::memcmp (&a, &b, sizeof (double)) == 0;
+    }
+
+    // In a file with the digits it was read with; where the framework's JSON is wanted, as the
+    // framework writes the double it reads as.
+    void writeLongInteger (const JsonNumber::LongInteger& longInteger)
+    {
+        if (style.forFile)
+            out << longInteger.digits;
+        else
+            writeDouble (longInteger.nearest);
     }
 
     void writeString (const juce::String& text)

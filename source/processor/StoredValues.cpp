@@ -39,6 +39,9 @@ std::optional<double> numberIn (const juce::var& stored)
     if (stored.isInt() || stored.isInt64() || stored.isDouble() || stored.isBool())
         return finite ((double) stored);
 
+    if (const auto* longInteger = JsonNumber::LongInteger::in (stored))
+        return finite (longInteger->nearest);
+
     // The framework would read "abc" or "" as 0, "nan" as a NaN, "--5" as 0 and "1e999999999999" as
     // 0; a text is read only when it is a number as JSON writes one.
     if (stored.isString())

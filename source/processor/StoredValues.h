@@ -11,8 +11,8 @@
 // or switch to its nearest legal value).
 namespace storedvalues
 {
-// The number a stored value holds: a number, a switch as 0 or 1, or a text that is one number as
-// JSON writes it, white space at its ends aside.
+// The number a stored value holds: a number (an integer past 64 bits as the nearest double), a
+// switch as 0 or 1, or a text that is one number as JSON writes it, white space at its ends aside.
 // Nothing for anything else (an empty or other text, null, an object, a list) and for a number
 // that is not finite.
 std::optional<double> numberIn (const juce::var& stored);

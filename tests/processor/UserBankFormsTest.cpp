@@ -183,6 +183,8 @@ TEST_F (UserBankFormsTest, AfterASaveTheBankReadsAgainAsTheSamePresetsWithEveryM
         { "a repeated key", R"({"presets": [{"id": "aaaa0001", "name": "First", "name": "Second", "parameters": {}}]})" },
         { "numbers at the ends of a double",
           R"({"presets": [{"id": "aaaa0001", "name": "Mine", "extra": [1e999, -1e999, 1.7976931348623157e308, 5e-324], "parameters": {}}]})" },
+        { "integers past 64 bits",
+          R"({"presets": [{"id": "aaaa0001", "name": "Mine", "extra": [12345678901234567890, {"x": [-99999999999999999999]}], "parameters": {}}]})" },
         { "a name that is no text", R"({"presets": [{"id": "aaaa0001", "name": {"text": "Mine"}, "parameters": {}}]})" },
         { "as deep as a bank may be", bankWithDescription (repeated ("[", 28) + repeated ("]", 28)) },
         { "presets without ids", R"({"presets": [{"name": "One", "parameters": {}}, {"name": "Two", "parameters": {}}]})" },
@@ -228,13 +230,51 @@ TEST_F (UserBankFormsTest, AfterASaveTheBankReadsAgainAsTheSamePresetsWithEveryM
     EXPECT_TRUE (std::isfinite (static_cast<double> (numbers[2])));
 }
 
+// The whole file is written again at every save, so every number in it must come back as the
+// number it was: a double with the shortest digits that read back to its very bits, and an integer
+// that neither a double nor 64 bits hold with its own digits.
+TEST_F (UserBankFormsTest, ANumberASaveDoesNotChangeIsWrittenBackAsTheSameNumber)
+{
+    const char* const numbers[] {
+        "0.30000000000000004",                    // the framework wrote 0.3
+        "1.0000000000000002",                     // and 1.0
+        "-2.0000000000000004e-7",
+        "123456.78901234567",
+        "12345678901234567890",                   // and 1.234567890123457e19
+        "-123456789012345678901234567890",
+        "0.1",                                    // and numbers it wrote exactly stay as they were
+        "100.0",
+        "2.5e-7",
+        "9007199254740993",
+    };
+
+    // Wherever a number stands, it stands alone between these characters.
+    const auto timesWritten = [] (const std::string& text, const std::string& number) {
+        int count = 0;
+        for (auto at = text.find (number); at != std::string::npos; at = text.find (number, at + 1))
+            count += (text[at - 1] == ' ' || text[at - 1] == '[') && std::string (",\r]}").find (text[at + number.size()]) != std::string::npos;
+        return count;
+    };
+
+    for (const std::string number : numbers)
+    {
+        SCOPED_TRACE (number);
+        ASSERT_TRUE (test::writeUserBankBytes ("{\"beside\": " + number + ", \"presets\": [{\"id\": \"aaaa0001\", \"name\": \"Mine\", "
+                                               "\"extra\": " + number + ", \"list\": [" + number + "], "
+                                               "\"parameters\": {\"f1Cutoff\": " + number + "}}]}"));
+        ASSERT_GE (restart().saveUserPreset ("New"), 0);
+        EXPECT_EQ (timesWritten (userBankFile().loadFileAsString().toStdString(), number), 4);
+    }
+}
+
 TEST_F (UserBankFormsTest, ANameThatIsNoTextListsTheSameWayAtEveryStart)
 {
     ASSERT_TRUE (test::writeUserBankBytes (R"({"presets": [{"id": "aaaa0001", "name": {"text": "Mine"}, "parameters": {}},
-                                                             {"id": "aaaa0002", "name": 7, "parameters": {}}]})"));
+                                                             {"id": "aaaa0002", "name": 7, "parameters": {}},
+                                                             {"id": "aaaa0003", "name": 12345678901234567890, "parameters": {}}]})"));
     restart();
     const auto first = userNames();
-    EXPECT_EQ (first, juce::StringArray ({ "Preset", "7" })); // was "Object 0x...", an address
+    EXPECT_EQ (first, juce::StringArray ({ "Preset", "7", "12345678901234567890" })); // was "Object 0x...", an address
     restart();
     EXPECT_EQ (userNames(), first);
 }
