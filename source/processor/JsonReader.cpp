@@ -148,7 +148,7 @@ private:
     {
         skipSpace();
 
-        if (at == end || *at != '"' || ! readRawString() || scratch.empty())
+        if (at == end || *at != '"' || ! readRawString())
             return false;
 
         skipSpace();

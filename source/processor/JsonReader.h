@@ -13,7 +13,8 @@
 // Exactly one extension is taken: the escape \a for a bell, which the framework's writer used.
 // A \u escape of half a surrogate pair on its own reads as U+FFFD. Everything else that is not
 // JSON (single quotes, trailing commas, comments, leading zeros, an escape JSON lacks, a raw control
-// character in a string, an empty key, \u0000) makes the text unreadable.
+// character in a string, \u0000) makes the text unreadable. An empty key is JSON, and a member like
+// any other: it is never filed under an identifier, which cannot be empty.
 namespace JsonReader
 {
 // The names of the members that the program reads, which JsonObject files the framework's way,

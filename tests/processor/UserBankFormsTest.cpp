@@ -356,6 +356,24 @@ TEST_F (UserBankFormsTest, MembersBesideThePresetsAreWrittenBackWhereTheyStand)
     EXPECT_EQ (userNames(), juce::StringArray ("Mine again"));
 }
 
+// JSON allows an empty key: a bank that holds one is read, and the member written back.
+TEST_F (UserBankFormsTest, AnEmptyKeyIsReadAndWrittenBackLikeAnyOther)
+{
+    ASSERT_TRUE (test::writeUserBankBytes (R"({"": 1, "presets": [{"id": "aaaa0001", "name": "Mine", "": "x", "parameters": {"": 2, "f1Cutoff": 900}}]})"));
+    auto& presets = restart();
+    ASSERT_EQ (presets.getUserBankState(), PresetManager::UserBankState::readable);
+    EXPECT_EQ (userNames(), juce::StringArray ("Mine"));
+
+    ASSERT_GE (presets.saveUserPreset ("New"), 0);
+    const auto bank = PresetBankJson::parse (userBankFile().loadFileAsString());
+    const auto* root = dynamic_cast<JsonObject*> (bank.getDynamicObject());
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (root->keyAt (0), "");
+    EXPECT_EQ (root->valueAt (0), juce::var (1));
+    EXPECT_EQ (juce::JSON::toString (bank["presets"][0], true),
+               R"({"id": "aaaa0001", "name": "Mine", "": "x", "parameters": {"": 2, "f1Cutoff": 900}})");
+}
+
 // A bank passed between musicians can be made so that every key costs a search through the
 // others: a known key repeated after many unknown ones, or keys that share one value of the
 // standard string hash. 1.6 MB of the first took 5.5 s to list, 5 MB of the second 114 s. No
