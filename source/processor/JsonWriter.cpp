@@ -13,8 +13,8 @@ constexpr int kIndentStep = 2;
 
 struct Style
 {
-    bool allOnOneLine;
-    bool forFile; // characters beyond ASCII as themselves, JSON's escapes only, strict about values
+    int levelsOnLines; // containers this deep and shallower have an item a line, deeper ones one line
+    bool forFile;      // characters beyond ASCII as themselves, JSON's escapes only, strict about values
 };
 
 class Writer
@@ -63,23 +63,24 @@ public:
             return false;
 
         const int count = memberCount (object);
+        const bool oneLine = depth > style.levelsOnLines;
         out << '{';
-        if (! style.allOnOneLine)
+        if (! oneLine)
             out << juce::newLine;
 
         for (int i = 0; i < count; ++i)
         {
-            indent (indentLevel + kIndentStep);
+            indent (indentLevel + kIndentStep, oneLine);
             writeString (keyAt (object, i));
             out << ": ";
 
             if (! write (valueAt (object, i), indentLevel + kIndentStep, depth))
                 return false;
 
-            separate (i, count);
+            separate (i, count, oneLine);
         }
 
-        indent (indentLevel);
+        indent (indentLevel, oneLine);
         out << '}';
         return true;
     }
@@ -99,42 +100,43 @@ private:
         if (depth > maximumDepth)
             return false;
 
+        const bool oneLine = depth > style.levelsOnLines;
         out << '[';
 
         if (! array.isEmpty())
         {
-            if (! style.allOnOneLine)
+            if (! oneLine)
                 out << juce::newLine;
 
             for (int i = 0; i < array.size(); ++i)
             {
-                indent (indentLevel + kIndentStep);
+                indent (indentLevel + kIndentStep, oneLine);
 
                 if (! write (array.getReference (i), indentLevel + kIndentStep, depth))
                     return false;
 
-                separate (i, array.size());
+                separate (i, array.size(), oneLine);
             }
 
-            indent (indentLevel);
+            indent (indentLevel, oneLine);
         }
 
         out << ']';
         return true;
     }
 
-    void indent (int spaces)
+    void indent (int spaces, bool oneLine)
     {
-        if (! style.allOnOneLine)
+        if (! oneLine)
             out.writeRepeatedByte (' ', static_cast<size_t> (spaces));
     }
 
     // After the member or item at index of count: a comma before the next, a line end after each.
-    void separate (int index, int count)
+    void separate (int index, int count, bool oneLine)
     {
         const bool last = index == count - 1;
 
-        if (style.allOnOneLine)
+        if (oneLine)
         {
             if (! last)
                 out << ", ";
@@ -263,10 +265,10 @@ private:
 };
 } // namespace
 
-std::optional<juce::String> JsonWriter::fileText (const juce::var& value, int maximumDepth)
+std::optional<juce::String> JsonWriter::fileText (const juce::var& value, int maximumDepth, int levelsOnLines)
 {
     juce::MemoryOutputStream out (1 << 16);
-    Writer writer (out, { false, true }, maximumDepth);
+    Writer writer (out, { levelsOnLines, true }, maximumDepth);
 
     if (! writer.write (value, 0, 0))
         return std::nullopt;
@@ -277,6 +279,6 @@ std::optional<juce::String> JsonWriter::fileText (const juce::var& value, int ma
 void JsonWriter::writeAsFrameworkDoes (juce::OutputStream& out, const JsonObject& object, int indentLevel,
                                        bool allOnOneLine)
 {
-    Writer writer (out, { allOnOneLine, false }, std::numeric_limits<int>::max());
+    Writer writer (out, { allOnOneLine ? 0 : std::numeric_limits<int>::max(), false }, std::numeric_limits<int>::max());
     writer.writeObject (object, indentLevel, 1);
 }

@@ -356,6 +356,28 @@ TEST_F (UserBankFormsTest, MembersBesideThePresetsAreWrittenBackWhereTheyStand)
     EXPECT_EQ (userNames(), juce::StringArray ("Mine again"));
 }
 
+// Lists nested as deep as a bank may be, a megabyte of them beside the presets and in a preset: a
+// save laid out every item on a line of its own, indented by its depth, and wrote 34 MB.
+TEST_F (UserBankFormsTest, ASaveOfDeeplyNestedMembersStaysNearTheSizeThatWasRead)
+{
+    const auto nested = [] (int levels, int items) {
+        return repeated ("[", levels) + repeated ("0,", items) + "0" + repeated ("]", levels);
+    };
+    const auto text = R"({"presets": [{"id": "aaaa0001", "name": "Mine", "parameters": {"f1Cutoff": 900}, "deep": )" + nested (29, 250000)
+                    + "}], \"deep\": " + nested (31, 250000) + "}";
+    ASSERT_TRUE (test::writeUserBankBytes (text));
+    const auto before = presetsInFile();
+    ASSERT_EQ (before.size(), 1);
+
+    ASSERT_GE (restart().saveUserPreset ("New"), 0);
+    const auto written = userBankFile().getSize();
+    EXPECT_LT (written, 2 * static_cast<juce::int64> (text.size()));
+
+    const auto after = presetsInFile();
+    ASSERT_EQ (after.size(), 2);
+    EXPECT_EQ (juce::JSON::toString (after[0], true), juce::JSON::toString (before[0], true));
+}
+
 // JSON allows an empty key: a bank that holds one is read, and the member written back.
 TEST_F (UserBankFormsTest, AnEmptyKeyIsReadAndWrittenBackLikeAnyOther)
 {
