@@ -687,7 +687,12 @@ void SynthAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
 
     xml->setAttribute ("voiceLimit", voiceLimit.load());
     xml->setAttribute ("standaloneTempo", standaloneTempo.load());
-    xml->setAttribute ("presetId", presetManager->getCurrentPresetId());
+    // A hand-edited bank may give a preset an id of any length, which the writer may escape to
+    // several times its size: past this length the state names no preset rather than grow beyond
+    // what a restore accepts. Morvala's own ids are eight characters.
+    constexpr int kLongestSavedPresetId = 1024;
+    const auto presetId = presetManager->getCurrentPresetId();
+    xml->setAttribute ("presetId", presetId.length() <= kLongestSavedPresetId ? presetId : juce::String());
     xml->setAttribute ("version", 2);
     copyXmlToBinary (*xml, destination);
 }

@@ -1,6 +1,8 @@
 // The plug-in state a host stores with its project: what it holds, and what a restore accepts.
+#include "processor/PresetManager.h"
 #include "support/ProcessorFixture.h"
 #include "support/StateBlob.h"
+#include "support/UserBankFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -246,6 +248,26 @@ TEST (PluginState, AStateWrittenElsewhereSavesInAFormThatRestoresTheSameSound)
         // And from then on the state stays as it is, save after save.
         EXPECT_TRUE (saveState (second) == saved) << what;
     }
+}
+
+// A hand-edited bank may give a preset any id at all; the state names the current one, and must
+// still be accepted when that id is escaped to several times its size.
+TEST (PluginState, AStateThatNamesAPresetOfAnyIdIsAcceptedAgain)
+{
+    ASSERT_TRUE (test::writeUserBankBytes (R"({"presets": [{"id": ")" + repeated ("\\\"", 50000)
+                                           + R"(", "name": "Quoted", "parameters": {"f1Cutoff": 321}}]})"));
+    {
+        SynthAudioProcessor first;
+        auto& presets = first.getPresetManager();
+        ASSERT_EQ (presets.getNames().size(), presets.getSystemCount() + 1);
+        presets.loadPreset (presets.getSystemCount());
+        ASSERT_FLOAT_EQ (getParameter (first, "f1Cutoff"), 321.0f);
+
+        SynthAudioProcessor second;
+        restoreState (second, saveState (first));
+        EXPECT_FLOAT_EQ (getParameter (second, "f1Cutoff"), 321.0f);
+    }
+    test::userBankFolder().getParentDirectory().deleteRecursively();
 }
 
 TEST (PluginState, AStateOnManyLinesWithCommentsStillRestores)
