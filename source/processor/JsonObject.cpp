@@ -85,8 +85,9 @@ int JsonObject::indexOf (const juce::String& key, std::uint64_t hash) const
 
 void JsonObject::addToIndex (int memberIndex)
 {
-    // At most half the slots are taken, so a search meets an empty one soon.
-    if (static_cast<size_t> (memberIndex + 1) * 2 > slots.size())
+    // At most a quarter of the slots are taken, so a search meets an empty one soon. At half, runs
+    // of taken slots grew to fifty in a table of tens of thousands of members, just before it grew.
+    if (static_cast<size_t> (memberIndex + 1) * 4 > slots.size())
     {
         slots.assign (std::max<size_t> (16, slots.size() * 2), 0);
 
