@@ -70,7 +70,7 @@ void repairStateChild (juce::ValueTree& child, const juce::RangedAudioParameter&
     const auto& range = parameter.getNormalisableRange();
     if (const auto number = numberIn (stored); number && *number >= range.start && *number <= range.end)
     {
-        // As the value the parameter takes from it, which the framework reads from the text alike.
+        // Kept as the float the parameter takes from the text, which is what the framework reads.
         if (! isPlainNumber (stored))
             child.setProperty (kValueKey, static_cast<float> (stored), nullptr);
         return;
