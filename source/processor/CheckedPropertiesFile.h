@@ -17,7 +17,10 @@ namespace CheckedPropertiesFile
 struct Reading
 {
     BoundedXml::Verdict verdict = BoundedXml::Verdict::readable; // readable also when there is no file
-    juce::StringPairArray values;                                // the file's values, when readable
+
+    // The file's values, when readable. Keys that differ only in case are different keys, as the
+    // framework's properties file takes them.
+    juce::StringPairArray values { false };
 
     bool readable() const noexcept { return verdict == BoundedXml::Verdict::readable; }
 };

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <system_error>
 
 namespace
@@ -149,8 +151,12 @@ std::optional<JsonNumber::Reading> JsonNumber::readAt (const char* text, size_t 
         return std::nullopt;
 
     if (grammar->integral())
+    {
         if (auto integer = integerValue (text, *grammar))
             return Reading { std::move (*integer), grammar->length };
+
+        return Reading { doubleValue (text, *grammar), grammar->length, true };
+    }
 
     return Reading { doubleValue (text, *grammar), grammar->length };
 }
@@ -165,4 +171,41 @@ std::optional<double> JsonNumber::parse (const juce::String& text)
         return std::nullopt;
 
     return static_cast<double> (reading->value);
+}
+
+juce::String JsonNumber::shortestText (double finite)
+{
+    // The shortest digits, as one digit, a point, the others and a power of ten.
+    char written[40];
+    const auto end = std::to_chars (written, written + sizeof (written), finite, std::chars_format::scientific).ptr;
+    const std::string scientific (written, end);
+    const auto e = scientific.find ('e');
+    const bool negative = scientific[0] == '-';
+    std::string digits;
+    for (size_t i = negative ? 1 : 0; i < e; ++i)
+        if (scientific[i] != '.')
+            digits += scientific[i];
+    const int exponent = std::stoi (scientific.substr (e + 1));
+
+    // Laid out as the framework lays out a double: with a point where it writes one, and in powers
+    // of ten beyond that.
+    std::string text = negative ? "-" : "";
+    const auto magnitude = std::abs (finite);
+
+    if (magnitude == 0.0 || (magnitude > 1.0e-5 && magnitude < 1.0e6))
+    {
+        if (exponent < 0)
+            text += "0." + std::string (static_cast<size_t> (-exponent - 1), '0') + digits;
+        else
+        {
+            const auto wholeDigits = static_cast<size_t> (exponent) + 1;
+            digits.resize (std::max (digits.size(), wholeDigits), '0');
+            const auto fraction = digits.substr (wholeDigits);
+            text += digits.substr (0, wholeDigits) + "." + (fraction.empty() ? "0" : fraction);
+        }
+    }
+    else
+        text += digits.substr (0, 1) + "." + (digits.size() > 1 ? digits.substr (1) : "0") + "e" + std::to_string (exponent);
+
+    return juce::String (text);
 }

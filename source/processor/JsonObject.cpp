@@ -1,5 +1,6 @@
 #include "processor/JsonObject.h"
 
+#include "processor/JsonNumber.h"
 #include "processor/JsonWriter.h"
 #include "processor/SeededHash.h"
 
@@ -16,6 +17,25 @@ std::uint64_t hashOf (const juce::String& key)
 bool sameKey (const juce::String& a, const juce::String& b)
 {
     return std::strcmp (a.toRawUTF8(), b.toRawUTF8()) == 0;
+}
+
+// A deep copy, as the framework's clone makes it, but one that shares the long integers of a list:
+// the framework clones no object that is not its own, and would leave nothing in their place.
+juce::var copyOf (const juce::var& value)
+{
+    if (const auto* list = value.getArray())
+    {
+        juce::Array<juce::var> copy;
+        copy.ensureStorageAllocated (list->size());
+        for (const auto& item : *list)
+            copy.add (copyOf (item));
+        return copy;
+    }
+
+    if (JsonNumber::LongInteger::in (value) != nullptr)
+        return value; // never changed, so one is as good as a copy
+
+    return value.clone();
 }
 } // namespace
 
@@ -65,8 +85,9 @@ int JsonObject::indexOf (const juce::String& key, std::uint64_t hash) const
 
 void JsonObject::addToIndex (int memberIndex)
 {
-    // At most half the slots are taken, so a search meets an empty one soon.
-    if (static_cast<size_t> (memberIndex + 1) * 2 > slots.size())
+    // At most a quarter of the slots are taken, so a search meets an empty one soon. At half, runs
+    // of taken slots grew to fifty in a table of tens of thousands of members, just before it grew.
+    if (static_cast<size_t> (memberIndex + 1) * 4 > slots.size())
     {
         slots.assign (std::max<size_t> (16, slots.size() * 2), 0);
 
@@ -131,7 +152,7 @@ juce::DynamicObject::Ptr JsonObject::clone()
 
     for (const auto& member : members)
     {
-        copy->members.push_back ({ member.key, member.value.clone(), member.filed, member.hash });
+        copy->members.push_back ({ member.key, copyOf (member.value), member.filed, member.hash });
 
         if (member.filed)
             copy->getProperties().set (juce::Identifier (member.key), copy->members.back().value);

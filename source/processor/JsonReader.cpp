@@ -148,7 +148,7 @@ private:
     {
         skipSpace();
 
-        if (at == end || *at != '"' || ! readRawString() || scratch.empty())
+        if (at == end || *at != '"' || ! readRawString())
             return false;
 
         skipSpace();
@@ -190,8 +190,14 @@ private:
         if (! reading)
             return false;
 
+        // An integer past 64 bits keeps its digits, which the nearest double does not.
+        if (reading->integerBeyond64Bits)
+            value = new JsonNumber::LongInteger (juce::String::fromUTF8 (at, static_cast<int> (reading->length)),
+                                                 static_cast<double> (reading->value));
+        else
+            value = std::move (reading->value);
+
         at += reading->length;
-        value = std::move (reading->value);
         return true;
     }
 

@@ -3,8 +3,8 @@
 #include "processor/JsonNumber.h"
 #include "processor/JsonObject.h"
 
-#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -13,8 +13,8 @@ constexpr int kIndentStep = 2;
 
 struct Style
 {
-    bool allOnOneLine;
-    bool forFile; // characters beyond ASCII as themselves, JSON's escapes only, strict about values
+    int levelsOnLines; // containers this deep and shallower have an item a line, deeper ones one line
+    bool forFile;      // characters beyond ASCII as themselves, JSON's escapes only, strict about values
 };
 
 class Writer
@@ -38,6 +38,8 @@ public:
             out << value.toString();
         else if (value.isDouble())
             writeDouble (static_cast<double> (value));
+        else if (const auto* longInteger = JsonNumber::LongInteger::in (value))
+            writeLongInteger (*longInteger);
         else if (value.isArray())
             return writeArray (*value.getArray(), indentLevel, depth + 1);
         else if (auto* jsonObject = dynamic_cast<JsonObject*> (value.getObject()))
@@ -61,23 +63,24 @@ public:
             return false;
 
         const int count = memberCount (object);
+        const bool oneLine = depth > style.levelsOnLines;
         out << '{';
-        if (! style.allOnOneLine)
+        if (! oneLine)
             out << juce::newLine;
 
         for (int i = 0; i < count; ++i)
         {
-            indent (indentLevel + kIndentStep);
+            indent (indentLevel + kIndentStep, oneLine);
             writeString (keyAt (object, i));
             out << ": ";
 
             if (! write (valueAt (object, i), indentLevel + kIndentStep, depth))
                 return false;
 
-            separate (i, count);
+            separate (i, count, oneLine);
         }
 
-        indent (indentLevel);
+        indent (indentLevel, oneLine);
         out << '}';
         return true;
     }
@@ -97,42 +100,43 @@ private:
         if (depth > maximumDepth)
             return false;
 
+        const bool oneLine = depth > style.levelsOnLines;
         out << '[';
 
         if (! array.isEmpty())
         {
-            if (! style.allOnOneLine)
+            if (! oneLine)
                 out << juce::newLine;
 
             for (int i = 0; i < array.size(); ++i)
             {
-                indent (indentLevel + kIndentStep);
+                indent (indentLevel + kIndentStep, oneLine);
 
                 if (! write (array.getReference (i), indentLevel + kIndentStep, depth))
                     return false;
 
-                separate (i, array.size());
+                separate (i, array.size(), oneLine);
             }
 
-            indent (indentLevel);
+            indent (indentLevel, oneLine);
         }
 
         out << ']';
         return true;
     }
 
-    void indent (int spaces)
+    void indent (int spaces, bool oneLine)
     {
-        if (! style.allOnOneLine)
+        if (! oneLine)
             out.writeRepeatedByte (' ', static_cast<size_t> (spaces));
     }
 
     // After the member or item at index of count: a comma before the next, a line end after each.
-    void separate (int index, int count)
+    void separate (int index, int count, bool oneLine)
     {
         const bool last = index == count - 1;
 
-        if (style.allOnOneLine)
+        if (oneLine)
         {
             if (! last)
                 out << ", ";
@@ -154,23 +158,35 @@ private:
             out << juce::var (number).toString();
     }
 
-    // The framework's digits, sixteen at most, which read back as the number to far more than a
-    // parameter's precision; but those of the largest doubles round up past the largest and would
-    // read back as an infinity, so those take the shortest digits that read back exactly.
+    // The framework's digits, as every earlier version wrote them, where they read back as the very
+    // number; elsewhere the shortest digits that do. The framework writes sixteen digits at most,
+    // which turned 0.30000000000000004 into 0.3, and those of the largest doubles read back as an
+    // infinity.
     void writeFinitely (double number)
     {
         const auto digits = juce::var (number).toString();
         const auto reading = JsonNumber::readAt (digits.toRawUTF8(), digits.getNumBytesAsUTF8());
 
-        if (reading && std::isfinite (static_cast<double> (reading->value)))
-        {
+        if (reading && reading->length == digits.getNumBytesAsUTF8() && reading->value.isDouble()
+            && sameBits (static_cast<double> (reading->value), number))
             out << digits;
-            return;
-        }
+        else
+            out << JsonNumber::shortestText (number);
+    }
 
-        char shortest[32];
-        const auto written = std::to_chars (shortest, shortest + sizeof (shortest), number);
-        out.write (shortest, static_cast<size_t> (written.ptr - shortest));
+    static bool sameBits (double a, double b)
+    {
+        return std::memcmp (&a, &b, sizeof (double)) == 0;
+    }
+
+    // In a file with the digits it was read with; where the framework's JSON is wanted, as the
+    // framework writes the double it reads as.
+    void writeLongInteger (const JsonNumber::LongInteger& longInteger)
+    {
+        if (style.forFile)
+            out << longInteger.digits;
+        else
+            writeDouble (longInteger.nearest);
     }
 
     void writeString (const juce::String& text)
@@ -249,10 +265,10 @@ private:
 };
 } // namespace
 
-std::optional<juce::String> JsonWriter::fileText (const juce::var& value, int maximumDepth)
+std::optional<juce::String> JsonWriter::fileText (const juce::var& value, int maximumDepth, int levelsOnLines)
 {
     juce::MemoryOutputStream out (1 << 16);
-    Writer writer (out, { false, true }, maximumDepth);
+    Writer writer (out, { levelsOnLines, true }, maximumDepth);
 
     if (! writer.write (value, 0, 0))
         return std::nullopt;
@@ -263,6 +279,6 @@ std::optional<juce::String> JsonWriter::fileText (const juce::var& value, int ma
 void JsonWriter::writeAsFrameworkDoes (juce::OutputStream& out, const JsonObject& object, int indentLevel,
                                        bool allOnOneLine)
 {
-    Writer writer (out, { allOnOneLine, false }, std::numeric_limits<int>::max());
+    Writer writer (out, { allOnOneLine ? 0 : std::numeric_limits<int>::max(), false }, std::numeric_limits<int>::max());
     writer.writeObject (object, indentLevel, 1);
 }

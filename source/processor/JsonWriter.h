@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <limits>
 #include <optional>
 
 class JsonObject;
@@ -16,8 +17,9 @@ namespace JsonWriter
 // own reader), and every other escape is one that JSON knows. An infinity is written as a number
 // beyond a double's range, which reads back as that infinity. Nothing when the value nests deeper
 // than maximumDepth or holds what JSON cannot (an undefined value, a method, binary data), so that
-// what is written always reads back as what was meant.
-std::optional<juce::String> fileText (const juce::var& value, int maximumDepth);
+// what is written always reads back as what was meant. Containers nested deeper than levelsOnLines
+// are written on one line, so that deep nesting costs no indentation.
+std::optional<juce::String> fileText (const juce::var& value, int maximumDepth, int levelsOnLines = std::numeric_limits<int>::max());
 
 // What juce::JSON writes for the framework's object with the same members, to the byte: JsonObject
 // writes itself through this, so juce::JSON::toString takes both kinds of object alike.

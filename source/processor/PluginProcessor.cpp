@@ -687,7 +687,12 @@ void SynthAudioProcessor::getStateInformation (juce::MemoryBlock& destination)
 
     xml->setAttribute ("voiceLimit", voiceLimit.load());
     xml->setAttribute ("standaloneTempo", standaloneTempo.load());
-    xml->setAttribute ("presetId", presetManager->getCurrentPresetId());
+    // A hand-edited bank may give a preset an id of any length, which the writer may escape to
+    // several times its size: past this length the state names no preset rather than grow beyond
+    // what a restore accepts. Morvala's own ids are eight characters.
+    constexpr int kLongestSavedPresetId = 1024;
+    const auto presetId = presetManager->getCurrentPresetId();
+    xml->setAttribute ("presetId", presetId.length() <= kLongestSavedPresetId ? presetId : juce::String());
     xml->setAttribute ("version", 2);
     copyXmlToBinary (*xml, destination);
 }
@@ -710,34 +715,29 @@ void SynthAudioProcessor::setStateInformation (const void* data, int sizeInBytes
     if (isStandalone())
         return;
 
-    xml->removeAttribute ("importedTables");
     const auto presetId = xml->getStringAttribute ("presetId");
-    for (auto* attribute : { "presetId", "voiceLimit", "standaloneTempo", "version" })
-        xml->removeAttribute (attribute);
 
-    // Only the first child of a parameter's id counts, as the tree reads its parameters; the
-    // others, and children of no parameter, are dropped in one pass, so a state of many children
-    // costs no more than its size.
-    std::vector<juce::ValueTree> children;
+    // Only what Morvala reads is kept: no attribute of the root (a save writes its own four anew)
+    // and of each parameter's child only its id and value. Whatever else another program wrote
+    // would come back with the next save, escaped to several times its size or as more names than
+    // a restore takes, and the sound would be refused at the next load. Only the first child of a
+    // parameter's id counts, as the tree reads its parameters; the others, and children of no
+    // parameter, are dropped in one pass, so a state of many children costs no more than its size.
+    juce::ValueTree tree (apvts.state.getType());
     std::set<const juce::RangedAudioParameter*> parametersSeen;
     for (const auto* element : xml->getChildIterator())
     {
         if (element->isTextElement())
             continue;
 
-        auto child = juce::ValueTree::fromXml (*element);
-        const auto* parameter = apvts.getParameter (child.getProperty ("id").toString());
+        juce::NamedValueSet attributes;
+        attributes.setFromXmlAttributes (*element);
+        const auto* parameter = apvts.getParameter (attributes["id"].toString());
         if (parameter == nullptr || ! parametersSeen.insert (parameter).second)
             continue;
 
-        storedvalues::repairStateChild (child, *parameter);
-        children.push_back (std::move (child));
+        tree.appendChild (storedvalues::keptStateChild (attributes, *parameter), nullptr);
     }
-
-    xml->deleteAllChildElements();
-    auto tree = juce::ValueTree::fromXml (*xml);
-    for (auto& child : children)
-        tree.appendChild (child, nullptr);
 
     // A preset change still pending must not land on top of the restored sound: cancel it first.
     presetManager->restoreCurrentId (presetId);

@@ -6,7 +6,7 @@
 
 std::optional<juce::String> PresetBankJson::toText (const juce::var& bank)
 {
-    return JsonWriter::fileText (bank, kMaximumDepth);
+    return JsonWriter::fileText (bank, kMaximumDepth, kLevelsOnLines);
 }
 
 namespace

@@ -14,6 +14,12 @@ namespace PresetBankJson
 // back hundreds of megabytes long.
 constexpr int kMaximumDepth = 32;
 
+// The bank's own levels (the file, its list, a preset, its values) have a member or an item a line,
+// as the framework lays them out. Anything nested deeper, which only members Morvala does not use
+// hold, is written on one line: indented by depth, a megabyte of lists 31 levels deep was saved as
+// 34 MB.
+constexpr int kLevelsOnLines = 4;
+
 // The bank as multi-line JSON text, characters beyond ASCII as themselves in UTF-8; nothing when the
 // bank holds what would not read back (deeper than kMaximumDepth, or no JSON value).
 std::optional<juce::String> toText (const juce::var& bank);

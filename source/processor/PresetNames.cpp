@@ -1,5 +1,7 @@
 #include "processor/PresetNames.h"
 
+#include "processor/JsonNumber.h"
+
 #include <string>
 
 namespace
@@ -74,6 +76,9 @@ juce::String PresetNames::listed (const juce::var& name)
 
     if (name.isInt() || name.isInt64() || name.isDouble())
         return name.toString();
+
+    if (const auto* longInteger = JsonNumber::LongInteger::in (name))
+        return longInteger->digits;
 
     return "Preset";
 }

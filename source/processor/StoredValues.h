@@ -11,8 +11,8 @@
 // or switch to its nearest legal value).
 namespace storedvalues
 {
-// The number a stored value holds: a number, a switch as 0 or 1, or a text that is one number as
-// JSON writes it, white space at its ends aside.
+// The number a stored value holds: a number (an integer past 64 bits as the nearest double), a
+// switch as 0 or 1, or a text that is one number as JSON writes it, white space at its ends aside.
 // Nothing for anything else (an empty or other text, null, an object, a list) and for a number
 // that is not finite.
 std::optional<double> numberIn (const juce::var& stored);
@@ -22,7 +22,15 @@ std::optional<double> numberIn (const juce::var& stored);
 std::optional<float> parameterValueIn (const juce::var& stored, const juce::RangedAudioParameter& parameter);
 
 // Makes one parameter's child of a saved state legal before the framework's restore reads it: a
-// damaged value is replaced by what it gives the parameter. A sound value stays as it was written,
-// to the bit, and a child without a value is left to the framework.
+// damaged value is replaced by what it gives the parameter, and so is a number written with white
+// space around it or with more digits than any number needs, which the next save would write back
+// escaped or long. Any other sound value stays as it was written, to the bit, and a child without a
+// value is left to the framework.
 void repairStateChild (juce::ValueTree& child, const juce::RangedAudioParameter& parameter);
+
+// What a restore keeps of one parameter's child of a saved state, given the child's attributes as
+// the framework reads them: the parameter's id and its value made legal as above, under the name
+// the framework gives its own children, and nothing else. Whatever else another program wrote
+// there would come back with the next save, escaped to several times its size.
+juce::ValueTree keptStateChild (const juce::NamedValueSet& attributes, const juce::RangedAudioParameter& parameter);
 } // namespace storedvalues

@@ -217,6 +217,35 @@ TEST_F (ThemeSettingsTest, ASaveKeepsTheOtherValuesOfAReadableFile)
     EXPECT_EQ (stored.getIntValue ("windowWidth", -1), 1280);
 }
 
+// Keys that differ only in case are different keys to the framework's properties file, and so to
+// Morvala: in either order, "theme" is read and "THEME" kept.
+TEST_F (ThemeSettingsTest, KeysAreReadWithTheirCaseAsTheFrameworkReadsThem)
+{
+    for (const bool upperFirst : { false, true })
+    {
+        SCOPED_TRACE (upperFirst ? "THEME first" : "theme first");
+        {
+            juce::PropertiesFile settings (ThemeManager::getStorageOptions());
+            if (upperFirst)
+                settings.setValue ("THEME", ThemeManager::dark);
+            settings.setValue ("theme", ThemeManager::light);
+            if (! upperFirst)
+                settings.setValue ("THEME", ThemeManager::dark);
+            ASSERT_TRUE (settings.save());
+        }
+
+        ThemeManager manager;
+        EXPECT_EQ (manager.currentTheme, ThemeManager::light);
+        manager.setTheme (ThemeManager::redMetal);
+        manager.saveSettings();
+
+        juce::PropertiesFile stored (ThemeManager::getStorageOptions());
+        EXPECT_EQ (stored.getIntValue ("theme", -1), ThemeManager::redMetal);
+        EXPECT_EQ (stored.getIntValue ("THEME", -1), ThemeManager::dark);
+        removeSettings();
+    }
+}
+
 TEST_F (ThemeSettingsTest, OnlySavingWritesTheSettingsFile)
 {
     ThemeManager manager;

@@ -4,6 +4,7 @@
 
 #include "processor/JsonObject.h"
 #include "processor/JsonReader.h"
+#include "processor/JsonWriter.h"
 
 #include <string>
 
@@ -42,6 +43,14 @@ TEST (JsonObject, MembersAreSetRemovedAndCopiedInPlaceWhetherTheProgramReadsThem
     copy["tags"].getArray()->add (2);
     EXPECT_EQ (value["tags"].getArray(), nullptr);
     EXPECT_EQ (copy["tags"].getArray()->size(), 2);
+}
+
+TEST (JsonObject, ACopyKeepsTheDigitsOfIntegersPast64BitsWhereverTheyStand)
+{
+    const auto value = read (R"({"n": 12345678901234567890, "list": [12345678901234567890, [-99999999999999999999]]})");
+    const auto copy = value.clone();
+    EXPECT_EQ (*JsonWriter::fileText (copy, 32), *JsonWriter::fileText (value, 32));
+    EXPECT_TRUE (JsonWriter::fileText (copy, 32)->contains ("-99999999999999999999"));
 }
 
 TEST (JsonObject, AnObjectOfManyMembersFindsEachAndKeepsTheirOrder)

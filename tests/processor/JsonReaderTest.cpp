@@ -45,6 +45,8 @@ TEST (JsonReader, JsonReadsToItsValues)
         // A repeated key keeps its first place and takes its last value, as the framework read it.
         { R"({"a": 1, "b": 2, "a": 3})", R"({"a": 3, "b": 2})" },
         { R"({"a": {"b": {"c": []}}})", R"({"a": {"b": {"c": []}}})" },
+        // An empty key is a key like any other.
+        { R"({"": 1, "a": {"": [""]}})", R"({"": 1, "a": {"": [""]}})" },
     };
 
     for (const auto& [text, expected] : cases)
@@ -79,7 +81,6 @@ TEST (JsonReader, WhatIsNotJsonIsRefusedWhole)
         { "a short unicode escape", R"(["\u12"])" },
         { "a NUL escape", R"(["a\u0000b"])" },
         { "a raw tab in a string", "[\"a\tb\"]" },
-        { "an empty key", R"({"": 1})" },
         { "a key without a value", R"({"a"})" },
         { "a missing colon", R"({"a" 1})" },
         { "a word cut short", "[tru]" },

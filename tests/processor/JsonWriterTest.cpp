@@ -7,6 +7,7 @@
 #include "processor/JsonWriter.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace
@@ -73,6 +74,61 @@ TEST (JsonWriter, WhatIsWrittenReadsBackAsWhatWasMeant)
     const auto infinities = read (*JsonWriter::fileText (read ("[1e999, -1e999]"), kDepth));
     EXPECT_EQ (static_cast<double> (infinities[0]), std::numeric_limits<double>::infinity());
     EXPECT_EQ (static_cast<double> (infinities[1]), -std::numeric_limits<double>::infinity());
+}
+
+// A number that a save does not change must come back as the same number: with the digits the
+// framework writes where they read back as its very bits, and the shortest that do where not.
+TEST (JsonWriter, ADoubleIsWrittenWithDigitsThatReadBackAsItsVeryBits)
+{
+    const std::pair<double, const char*> numbers[] {
+        { 0.30000000000000004, "0.30000000000000004" }, // the framework wrote 0.3
+        { 1.0000000000000002, "1.0000000000000002" },   // and 1.0
+        { 123456.78901234567, "123456.78901234567" },
+        { -2.0000000000000004e-7, "-2.0000000000000004e-7" },
+        { 1.2345678901234567e19, "1.2345678901234567e19" },
+        { 1.7976931348623157e308, "1.7976931348623157e308" }, // and an infinity
+        // A parameter's value is written as the double of its float, and reads back as that float.
+        { static_cast<double> (-20.973215f), "-20.973215103149414" },
+        // Where the framework's digits are exact, they stay.
+        { static_cast<double> (0.89f), "0.8899999856948853" },
+        { 0.1, "0.1" },
+        { 100.0, "100.0" },
+        { -0.0, "-0.0" },
+        { 1.0e-7, "1.0e-7" },
+        { 1.0e22, "1.0e22" },
+    };
+
+    for (const auto& [number, text] : numbers)
+    {
+        const auto written = JsonWriter::fileText (juce::Array<juce::var> { number }, kDepth);
+        ASSERT_TRUE (written.has_value());
+        EXPECT_EQ (written->fromFirstOccurrenceOf ("[", false, false).trim().upToFirstOccurrenceOf ("\r", false, false), text);
+    }
+
+    // Doubles of every size and sign, and the doubles of floats.
+    juce::Random random (20000);
+    juce::Array<juce::var> doubles;
+    for (int i = 0; i < 20000; ++i)
+    {
+        double number = 0.0;
+        do
+        {
+            const auto bits = static_cast<juce::uint64> (random.nextInt64());
+            std::memcpy (&number, &bits, sizeof (number));
+        } while (! std::isfinite (number));
+        doubles.add (i % 2 == 0 ? number : static_cast<double> (static_cast<float> (random.nextDouble() * 40000.0 - 20000.0)));
+    }
+
+    const auto readBack = read (*JsonWriter::fileText (doubles, kDepth));
+    ASSERT_EQ (readBack.size(), doubles.size());
+    int changed = 0;
+    for (int i = 0; i < doubles.size(); ++i)
+    {
+        const auto before = static_cast<double> (doubles[i]);
+        const auto after = static_cast<double> (readBack[i]);
+        changed += readBack[i].isDouble() && std::memcmp (&before, &after, sizeof (double)) == 0 ? 0 : 1;
+    }
+    EXPECT_EQ (changed, 0);
 }
 
 TEST (JsonWriter, TheFileKeepsTheFrameworksLayoutWithCharactersAsThemselves)

@@ -1,6 +1,8 @@
 // The plug-in state a host stores with its project: what it holds, and what a restore accepts.
+#include "processor/PresetManager.h"
 #include "support/ProcessorFixture.h"
 #include "support/StateBlob.h"
+#include "support/UserBankFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +200,74 @@ TEST (PluginState, AStateOfManyChildrenRestoresTheFirstOfEachParameter)
     for (const auto* child : xml->getChildIterator())
         cutoffs += child->getStringAttribute ("id") == "f1Cutoff" ? 1 : 0;
     EXPECT_EQ (cutoffs, 1);
+}
+
+// Another program may write a state with more in it than Morvala reads: names of its own, text
+// that the framework's writer escapes to several times its size. Whatever a restore accepts, the
+// next save must be accepted again and give the same sound.
+TEST (PluginState, AStateWrittenElsewhereSavesInAFormThatRestoresTheSameSound)
+{
+    const std::string cutoff = R"(<PARAM id="f1Cutoff" value="321.0"/>)";
+    const std::string resonance = R"(<PARAM id="f1Resonance" value="0.5"/>)";
+    std::string foreignNames;
+    for (int i = 0; i < 249; ++i)
+        foreignNames += " n" + std::to_string (i) + "=\"1\"";
+
+    const std::pair<const char*, std::string> shapes[] {
+        // A quote inside single quotes is written back as &quot;, six times its size.
+        { "quotes on a parameter's child", "<PARAMETERS>" + resonance + R"(<PARAM id="f1Cutoff" value="321.0" note=')"
+                                               + repeated ("\"", 60000) + "'/></PARAMETERS>" },
+        { "quotes on the root", "<PARAMETERS note='" + repeated ("\"", 60000) + "'>" + cutoff + resonance + "</PARAMETERS>" },
+        { "a grandchild of quotes", "<PARAMETERS>" + resonance + R"(<PARAM id="f1Cutoff" value="321.0"><x note=')"
+                                        + repeated ("\"", 60000) + "'/></PARAM></PARAMETERS>" },
+        // A tab is written back as &#9;, four times its size.
+        { "tabs around a value", "<PARAMETERS>" + resonance + R"(<PARAM id="f1Cutoff" value=")" + repeated ("\t", 35000)
+                                     + "321.0" + repeated ("\t", 35000) + "\"/></PARAMETERS>" },
+        // Without Morvala's four root attributes: the save adds them, 257 names in all.
+        { "249 names of its own", "<PARAMETERS" + foreignNames + ">" + cutoff + resonance + "</PARAMETERS>" },
+        // Near the bound, and the save adds every parameter the state leaves out.
+        { "a value of many digits", "<PARAMETERS>" + resonance + R"(<PARAM id="f1Cutoff" value="321.)" + repeated ("0", 259000)
+                                        + "\"/></PARAMETERS>" },
+        { "a child of a long name", "<PARAMETERS>" + resonance + "<" + repeated ("P", 259000)
+                                        + R"( id="f1Cutoff" value="321.0"/></PARAMETERS>)" },
+    };
+
+    for (const auto& [what, text] : shapes)
+    {
+        SynthAudioProcessor first;
+        restoreState (first, test::stateBlob (text));
+        ASSERT_FLOAT_EQ (getParameter (first, "f1Cutoff"), 321.0f) << what;
+        ASSERT_FLOAT_EQ (getParameter (first, "f1Resonance"), 0.5f) << what;
+
+        const auto saved = saveState (first);
+        SynthAudioProcessor second;
+        restoreState (second, saved);
+        EXPECT_FLOAT_EQ (getParameter (second, "f1Cutoff"), 321.0f) << what;
+        EXPECT_TRUE (allValues (second) == allValues (first)) << what;
+
+        // And from then on the state stays as it is, save after save.
+        EXPECT_TRUE (saveState (second) == saved) << what;
+    }
+}
+
+// A hand-edited bank may give a preset any id at all; the state names the current one, and must
+// still be accepted when that id is escaped to several times its size.
+TEST (PluginState, AStateThatNamesAPresetOfAnyIdIsAcceptedAgain)
+{
+    ASSERT_TRUE (test::writeUserBankBytes (R"({"presets": [{"id": ")" + repeated ("\\\"", 50000)
+                                           + R"(", "name": "Quoted", "parameters": {"f1Cutoff": 321}}]})"));
+    {
+        SynthAudioProcessor first;
+        auto& presets = first.getPresetManager();
+        ASSERT_EQ (presets.getNames().size(), presets.getSystemCount() + 1);
+        presets.loadPreset (presets.getSystemCount());
+        ASSERT_FLOAT_EQ (getParameter (first, "f1Cutoff"), 321.0f);
+
+        SynthAudioProcessor second;
+        restoreState (second, saveState (first));
+        EXPECT_FLOAT_EQ (getParameter (second, "f1Cutoff"), 321.0f);
+    }
+    test::userBankFolder().getParentDirectory().deleteRecursively();
 }
 
 TEST (PluginState, AStateOnManyLinesWithCommentsStillRestores)

@@ -81,6 +81,11 @@ TEST (StoredValues, StateChildrenAreRepairedOnlyWhereDamaged)
         { "", 1000.0f },
         { "281838", 20000.0f },
         { "-1e6", 20.0f },
+        // White space and needless digits would be written back by the next save: the number alone
+        // is kept, as the parameter takes it.
+        { " 523.5\t", 523.5f },
+        { "\n523", 523.0f },
+        { "523." + juce::String::repeatedString ("0", 100), 523.0f },
     };
 
     for (const auto& c : cases)

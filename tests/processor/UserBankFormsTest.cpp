@@ -183,6 +183,8 @@ TEST_F (UserBankFormsTest, AfterASaveTheBankReadsAgainAsTheSamePresetsWithEveryM
         { "a repeated key", R"({"presets": [{"id": "aaaa0001", "name": "First", "name": "Second", "parameters": {}}]})" },
         { "numbers at the ends of a double",
           R"({"presets": [{"id": "aaaa0001", "name": "Mine", "extra": [1e999, -1e999, 1.7976931348623157e308, 5e-324], "parameters": {}}]})" },
+        { "integers past 64 bits",
+          R"({"presets": [{"id": "aaaa0001", "name": "Mine", "extra": [12345678901234567890, {"x": [-99999999999999999999]}], "parameters": {}}]})" },
         { "a name that is no text", R"({"presets": [{"id": "aaaa0001", "name": {"text": "Mine"}, "parameters": {}}]})" },
         { "as deep as a bank may be", bankWithDescription (repeated ("[", 28) + repeated ("]", 28)) },
         { "presets without ids", R"({"presets": [{"name": "One", "parameters": {}}, {"name": "Two", "parameters": {}}]})" },
@@ -228,13 +230,51 @@ TEST_F (UserBankFormsTest, AfterASaveTheBankReadsAgainAsTheSamePresetsWithEveryM
     EXPECT_TRUE (std::isfinite (static_cast<double> (numbers[2])));
 }
 
+// The whole file is written again at every save, so every number in it must come back as the
+// number it was: a double with the shortest digits that read back to its very bits, and an integer
+// that neither a double nor 64 bits hold with its own digits.
+TEST_F (UserBankFormsTest, ANumberASaveDoesNotChangeIsWrittenBackAsTheSameNumber)
+{
+    const char* const numbers[] {
+        "0.30000000000000004",                    // the framework wrote 0.3
+        "1.0000000000000002",                     // and 1.0
+        "-2.0000000000000004e-7",
+        "123456.78901234567",
+        "12345678901234567890",                   // and 1.234567890123457e19
+        "-123456789012345678901234567890",
+        "0.1",                                    // and numbers it wrote exactly stay as they were
+        "100.0",
+        "2.5e-7",
+        "9007199254740993",
+    };
+
+    // Wherever a number stands, it stands alone between these characters.
+    const auto timesWritten = [] (const std::string& text, const std::string& number) {
+        int count = 0;
+        for (auto at = text.find (number); at != std::string::npos; at = text.find (number, at + 1))
+            count += (text[at - 1] == ' ' || text[at - 1] == '[') && std::string (",\r]}").find (text[at + number.size()]) != std::string::npos;
+        return count;
+    };
+
+    for (const std::string number : numbers)
+    {
+        SCOPED_TRACE (number);
+        ASSERT_TRUE (test::writeUserBankBytes ("{\"beside\": " + number + ", \"presets\": [{\"id\": \"aaaa0001\", \"name\": \"Mine\", "
+                                               "\"extra\": " + number + ", \"list\": [" + number + "], "
+                                               "\"parameters\": {\"f1Cutoff\": " + number + "}}]}"));
+        ASSERT_GE (restart().saveUserPreset ("New"), 0);
+        EXPECT_EQ (timesWritten (userBankFile().loadFileAsString().toStdString(), number), 4);
+    }
+}
+
 TEST_F (UserBankFormsTest, ANameThatIsNoTextListsTheSameWayAtEveryStart)
 {
     ASSERT_TRUE (test::writeUserBankBytes (R"({"presets": [{"id": "aaaa0001", "name": {"text": "Mine"}, "parameters": {}},
-                                                             {"id": "aaaa0002", "name": 7, "parameters": {}}]})"));
+                                                             {"id": "aaaa0002", "name": 7, "parameters": {}},
+                                                             {"id": "aaaa0003", "name": 12345678901234567890, "parameters": {}}]})"));
     restart();
     const auto first = userNames();
-    EXPECT_EQ (first, juce::StringArray ({ "Preset", "7" })); // was "Object 0x...", an address
+    EXPECT_EQ (first, juce::StringArray ({ "Preset", "7", "12345678901234567890" })); // was "Object 0x...", an address
     restart();
     EXPECT_EQ (userNames(), first);
 }
@@ -314,6 +354,46 @@ TEST_F (UserBankFormsTest, MembersBesideThePresetsAreWrittenBackWhereTheyStand)
     ASSERT_TRUE (presets.deleteUserPreset (presets.getIds()[index]));
     expectKept ("a delete");
     EXPECT_EQ (userNames(), juce::StringArray ("Mine again"));
+}
+
+// Lists nested as deep as a bank may be, a megabyte of them beside the presets and in a preset: a
+// save laid out every item on a line of its own, indented by its depth, and wrote 34 MB.
+TEST_F (UserBankFormsTest, ASaveOfDeeplyNestedMembersStaysNearTheSizeThatWasRead)
+{
+    const auto nested = [] (int levels, int items) {
+        return repeated ("[", levels) + repeated ("0,", items) + "0" + repeated ("]", levels);
+    };
+    const auto text = R"({"presets": [{"id": "aaaa0001", "name": "Mine", "parameters": {"f1Cutoff": 900}, "deep": )" + nested (29, 250000)
+                    + "}], \"deep\": " + nested (31, 250000) + "}";
+    ASSERT_TRUE (test::writeUserBankBytes (text));
+    const auto before = presetsInFile();
+    ASSERT_EQ (before.size(), 1);
+
+    ASSERT_GE (restart().saveUserPreset ("New"), 0);
+    const auto written = userBankFile().getSize();
+    EXPECT_LT (written, 2 * static_cast<juce::int64> (text.size()));
+
+    const auto after = presetsInFile();
+    ASSERT_EQ (after.size(), 2);
+    EXPECT_EQ (juce::JSON::toString (after[0], true), juce::JSON::toString (before[0], true));
+}
+
+// JSON allows an empty key: a bank that holds one is read, and the member written back.
+TEST_F (UserBankFormsTest, AnEmptyKeyIsReadAndWrittenBackLikeAnyOther)
+{
+    ASSERT_TRUE (test::writeUserBankBytes (R"({"": 1, "presets": [{"id": "aaaa0001", "name": "Mine", "": "x", "parameters": {"": 2, "f1Cutoff": 900}}]})"));
+    auto& presets = restart();
+    ASSERT_EQ (presets.getUserBankState(), PresetManager::UserBankState::readable);
+    EXPECT_EQ (userNames(), juce::StringArray ("Mine"));
+
+    ASSERT_GE (presets.saveUserPreset ("New"), 0);
+    const auto bank = PresetBankJson::parse (userBankFile().loadFileAsString());
+    const auto* root = dynamic_cast<JsonObject*> (bank.getDynamicObject());
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (root->keyAt (0), "");
+    EXPECT_EQ (root->valueAt (0), juce::var (1));
+    EXPECT_EQ (juce::JSON::toString (bank["presets"][0], true),
+               R"({"id": "aaaa0001", "name": "Mine", "": "x", "parameters": {"": 2, "f1Cutoff": 900}})");
 }
 
 // A bank passed between musicians can be made so that every key costs a search through the
