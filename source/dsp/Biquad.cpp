@@ -24,3 +24,11 @@ void Biquad::reset() noexcept
     for (int ch = 0; ch < kMaxChannels; ++ch)
         memory1[ch] = memory2[ch] = 0.0;
 }
+
+bool Biquad::isAtRest() const noexcept
+{
+    for (int ch = 0; ch < kMaxChannels; ++ch)
+        if (memory1[ch] != 0.0 || memory2[ch] != 0.0)
+            return false;
+    return true;
+}

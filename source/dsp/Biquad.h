@@ -28,6 +28,9 @@ public:
 
     void reset() noexcept;
 
+    // Whether every channel's memory is zero, so silence in gives silence out and changes nothing.
+    bool isAtRest() const noexcept;
+
     // Filters one channel's samples in place. Memory that has decayed to 1e-8 or less is then set
     // to zero, so a section that hears silence rings out to exact zeros.
     void process (int channel, float* samples, int numSamples) noexcept

@@ -3,7 +3,10 @@
 #include "dsp/FastMathLanes.h"
 #include "dsp/Silence.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -21,6 +24,10 @@ float headWindow (double p) noexcept
         return (float) (1.0 - 4.0 * (p - 0.625));
     return 0.0f;
 }
+
+// The sections of a fourth-order Butterworth low-pass: its pole pairs lie 22.5 and 67.5 degrees
+// from the negative real axis, giving each section a Q of 1 / (2 cos angle).
+constexpr double kFoldGuardQ[] = { 0.54119610014619698, 1.3065629648763766 };
 } // namespace
 
 void ShimmerLoop::prepare (double newSampleRate)
@@ -32,6 +39,9 @@ void ShimmerLoop::prepare (double newSampleRate)
     left.assign ((size_t) length, 0.0f);
     right.assign ((size_t) length, 0.0f);
     highPassCoefficient = (float) std::exp (-juce::MathConstants<double>::twoPi * kHighPassHz / sampleRate);
+    for (size_t k = 0; k < std::size (foldGuard); ++k)
+        foldGuard[k].coefficients = BiquadCoefficients::normalised (juce::dsp::IIR::ArrayCoefficients<double>::makeLowPass (
+            sampleRate, kFoldGuardFraction * sampleRate, kFoldGuardQ[k]));
     clear();
 }
 
@@ -44,6 +54,8 @@ void ShimmerLoop::clear()
     lowLeft = lowRight = 0.0f;
     lastInLeft = lastInRight = 0.0f;
     highLeft = highRight = 0.0f;
+    for (auto& section : foldGuard)
+        section.reset();
 }
 
 void ShimmerLoop::injectInto (juce::AudioBuffer<float>& input, int numSamples, float startAmount, float endAmount, float drive)
@@ -93,19 +105,30 @@ void ShimmerLoop::record (const juce::AudioBuffer<float>& wet, int numSamples, f
     const float loopGain = decay < 0.5f ? 0.4f + 1.2f * decay : 1.0f + 0.3f * (decay - 0.5f);
     const float c = (float) std::exp (-juce::MathConstants<double>::twoPi * lowPassHz / sampleRate);
 
-    auto recordChannel = [&] (const float* x, std::vector<float>& loop, float& high, float& lastIn, float& low)
+    // In runs up to the loop's end, so the guard filters each run where it was written.
+    auto recordChannel = [&] (int channel, const float* x, std::vector<float>& loop, float& high, float& lastIn, float& low)
     {
-        for (int j = 0; j < numSamples; ++j)
+        for (int done = 0; done < numSamples;)
         {
-            high = (high + x[j] - lastIn) * highPassCoefficient;
-            lastIn = x[j];
-            low += (high - low) * (1.0f - c);
-            loop[(size_t) ((writeIndex + j) % length)] = loopGain * low;
+            const int start = (writeIndex + done) % length;
+            const int count = juce::jmin (numSamples - done, length - start);
+            float* out = loop.data() + start;
+            for (int j = 0; j < count; ++j)
+            {
+                const float in = x[done + j];
+                high = (high + in - lastIn) * highPassCoefficient;
+                lastIn = in;
+                low += (high - low) * (1.0f - c);
+                out[j] = loopGain * low;
+            }
+            for (auto& section : foldGuard)
+                section.process (channel, out, count);
+            done += count;
         }
     };
 
-    recordChannel (wet.getReadPointer (0), left, highLeft, lastInLeft, lowLeft);
-    recordChannel (wet.getReadPointer (juce::jmin (1, wet.getNumChannels() - 1)), right, highRight, lastInRight, lowRight);
+    recordChannel (0, wet.getReadPointer (0), left, highLeft, lastInLeft, lowLeft);
+    recordChannel (1, wet.getReadPointer (juce::jmin (1, wet.getNumChannels() - 1)), right, highRight, lastInRight, lowRight);
     writeIndex = (writeIndex + numSamples) % length;
 }
 
@@ -113,6 +136,9 @@ bool ShimmerLoop::filtersRest() const noexcept
 {
     for (float state : { lowLeft, lowRight, lastInLeft, lastInRight, highLeft, highRight })
         if (! silence::isZero (state))
+            return false;
+    for (const auto& section : foldGuard)
+        if (! section.isAtRest())
             return false;
     return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "dsp/Biquad.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <vector>
@@ -19,9 +21,17 @@ struct ShimmerLoop
     float highLeft = 0.0f, highRight = 0.0f;
     float highPassCoefficient = 0.0f;
     double sampleRate = 44100.0;
+    // Two sections of a steep low-pass at a quarter of the rate on what the loop records (both
+    // channels each). The heads play the recording an octave up, so anything above a quarter of
+    // the rate would fold back below Nyquist instead of rising out of the band, and come round
+    // again and again (a third of the rate folds onto itself). Whether such a cycle dies would
+    // then hang on the room's gain up there, which follows how its delay lengths happen to round
+    // at each rate; with the guard every tail climbs out of the band and ends alike at any rate.
+    Biquad foldGuard[2];
 
     static constexpr double kLoopSeconds = 0.12;
     static constexpr double kHighPassHz = 40.0;
+    static constexpr double kFoldGuardFraction = 0.25; // of the sample rate
 
     // Sizes the loop for a sample rate (the only allocation) and clears it.
     void prepare (double newSampleRate);
@@ -36,7 +46,7 @@ struct ShimmerLoop
     void injectInto (juce::AudioBuffer<float>& input, int numSamples, float startAmount, float endAmount, float drive);
 
     // Records the wet output of a chunk: a 40 Hz high-pass, then a low-pass whose frequency and
-    // gain follow the decay, so long decays ring brighter and build further.
+    // gain follow the decay, so long decays ring brighter and build further, then the fold guard.
     void record (const juce::AudioBuffer<float>& wet, int numSamples, float decay);
 
     // Whether the record filters hold zeros, so recording silence writes zeros and changes nothing
