@@ -5,8 +5,9 @@
 #include <array>
 
 // The sustain pedal's last position on each MIDI channel, noted from MIDI that a block does not
-// play (while a preset change holds the output silent or is being applied) and handed to the next
-// block that plays, so the synthesiser's pedal follows the player's foot however the change ends.
+// play (while a preset change holds the output silent, or lost from a queue that overflowed while
+// one was being applied) and handed to the next block that plays, so the synthesiser's pedal
+// follows the player's foot however the change ends.
 // The notes need no such care: the change's reset, or the flush of a restored state that cancels
 // it, ends them all. Audio thread only; never allocates.
 class PedalCarryOver

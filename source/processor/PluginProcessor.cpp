@@ -175,11 +175,15 @@ void SynthAudioProcessor::panic()
 //==============================================================================
 void SynthAudioProcessor::queueMidiWhileLocked (const juce::MidiBuffer& midi)
 {
+    // Once events were lost, the queue is gone for this wait; only the pedal is kept.
+    if (pendingMidiOverflowed)
+    {
+        pedalCarryOver.note (midi);
+        return;
+    }
+
     for (const auto metadata : midi)
     {
-        if (pendingMidiOverflowed)
-            return;
-
         if (metadata.numBytes > 3)
         {
             resetRequest = true;
@@ -189,7 +193,10 @@ void SynthAudioProcessor::queueMidiWhileLocked (const juce::MidiBuffer& midi)
         if (countEvents (pendingMidi) >= kMaxQueuedMidiEvents)
         {
             // Events were lost, note-offs perhaps among them: the reset that follows silences
-            // everything, so nothing queued before or after the loss may sound after it.
+            // everything, so nothing queued before or after the loss may sound after it. The pedal
+            // still follows the player's foot: its last position in the wait is carried over.
+            pedalCarryOver.note (pendingMidi);
+            pedalCarryOver.note (midi);
             pendingMidi.clear();
             pendingMidiOverflowed = true;
             resetRequest = true;
@@ -232,30 +239,25 @@ void SynthAudioProcessor::runBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     int expected = 0;
     if (! processingLock.compare_exchange_strong (expected, 1, std::memory_order_acquire))
     {
-        // The pedal also outlives a queue that overflows.
-        pedalCarryOver.note (midi);
         queueMidiWhileLocked (midi);
         buffer.clear();
         midi.clear();
         return;
     }
 
-    // The pedal as blocks that played nothing left it, the block's own MIDI, then what was queued
-    // while a preset was applied, at the first sample. A host may place an event before the block
-    // (VST3's offsets are signed) or after its end: it plays at the first or the last sample
-    // rather than being lost.
+    // In the order the host sent it: the pedal as blocks that played nothing left it, what was
+    // queued while a preset was applied, then the block's own MIDI, the older events first at the
+    // first sample. A host may place an event before the block (VST3's offsets are signed) or
+    // after its end: it plays at the first or the last sample rather than being lost.
     blockInputMidi.clear();
     pedalCarryOver.handOver (blockInputMidi);
+    blockInputMidi.addEvents (pendingMidi, 0, -1, 0);
+    pendingMidi.clear();
+    pendingMidiOverflowed = false;
     const int lastSample = juce::jmax (numSamples, 1) - 1;
     for (const auto metadata : midi)
         blockInputMidi.addEvent (metadata.data, metadata.numBytes, juce::jlimit (0, lastSample, metadata.samplePosition));
     midi.clear();
-    if (! pendingMidi.isEmpty())
-    {
-        blockInputMidi.addEvents (pendingMidi, 0, -1, 0);
-        pendingMidi.clear();
-    }
-    pendingMidiOverflowed = false;
 
     if (fadeInRequest.exchange (false))
     {
