@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace
@@ -53,6 +54,26 @@ int countEvents (const juce::MidiBuffer& buffer)
 {
     return buffer.getNumEvents();
 }
+
+// Held by the host's calls that remake or retire the memory the block and a preset change work in.
+// They may wait: the audio thread and the preset manager only ever try the lock, and hold it for
+// one block or one preset.
+class WaitedBlockLock
+{
+public:
+    explicit WaitedBlockLock (std::atomic<int>& blockLock) : lock (blockLock)
+    {
+        for (int expected = 0; ! lock.compare_exchange_weak (expected, 1, std::memory_order_acquire); expected = 0)
+            std::this_thread::yield();
+    }
+
+    ~WaitedBlockLock() { lock.store (0, std::memory_order_release); }
+
+private:
+    std::atomic<int>& lock;
+
+    JUCE_DECLARE_NON_COPYABLE (WaitedBlockLock)
+};
 } // namespace
 
 SynthAudioProcessor::SynthAudioProcessor()
@@ -86,6 +107,10 @@ SynthAudioProcessor::SynthAudioProcessor()
     }
     synth.addSound (new SynthSound());
 
+    // The queue belongs to the blocks alone, so that it is never touched by a host call that may
+    // run beside one; reserved once, queuing never allocates.
+    pendingMidi.ensureSize (kMidiReserveBytes);
+
     presetManager = std::make_unique<PresetManager> (*this);
     const int initial = presetManager->indexOfId (kInitialPresetId);
     if (initial >= 0)
@@ -114,14 +139,15 @@ bool SynthAudioProcessor::isArpParameterId (const juce::String& id)
 //==============================================================================
 void SynthAudioProcessor::prepareToPlay (double hostSampleRate, int samplesPerBlock)
 {
+    // Never beside a block or a preset being applied, whichever threads the host uses: both work
+    // in the memory remade here.
+    const WaitedBlockLock lock (processingLock);
+
     // At a rate it does not play at, every block is silent; everything is still prepared, at the
     // nearest rate it plays at, so that nothing is left unmade or sized from a senseless number.
     playableRate = playablerate::contains (hostSampleRate);
     const double sampleRate = playablerate::nearest (hostSampleRate);
 
-    pendingMidi.ensureSize (kMidiReserveBytes);
-    pendingMidi.clear();
-    pendingMidiOverflowed = false;
     for (auto* scratch : { &blockInputMidi, &voiceMidi, &arpScratchMidi, &controlCopies })
     {
         scratch->ensureSize (kMidiReserveBytes);
@@ -150,7 +176,6 @@ void SynthAudioProcessor::prepareToPlay (double hostSampleRate, int samplesPerBl
     transitionSilent = false;
     configured = {};
     pushedWhileResting = false;
-    lastBlockIdle = false;
     prepared = true;
 
     // A preset change that was fading out when the host re-prepared us asks for its fade again.
@@ -159,6 +184,7 @@ void SynthAudioProcessor::prepareToPlay (double hostSampleRate, int samplesPerBl
 
 void SynthAudioProcessor::releaseResources()
 {
+    const WaitedBlockLock lock (processingLock);
     prepared = false;
 }
 
@@ -660,7 +686,16 @@ void SynthAudioProcessor::finishPresetTransition()
 
 bool SynthAudioProcessor::isPresetTransitionSilent() const
 {
-    return ! prepared.load() || ! playableRate.load() || isSuspended() || transitionSilent.load();
+    return ! prepared.load() || ! playableRate.load() || isSuspendedByHost() || transitionSilent.load();
+}
+
+bool SynthAudioProcessor::isSuspendedByHost() const
+{
+    // The framework writes its flag under its callback lock, which the audio thread holds through
+    // every block; only trying it, the message thread never waits for a block, and a suspension it
+    // cannot see now it sees at its next look.
+    const juce::ScopedTryLock lock (getCallbackLock());
+    return lock.isLocked() && isSuspended();
 }
 
 void SynthAudioProcessor::resetPerformanceForPreset()

@@ -202,6 +202,7 @@ private:
     void noteStateRestore (const juce::ValueTree& restoredState);
     void addControlCopies (ChannelControlMirror& mirror, const juce::MidiBuffer& source, bool mirroring, int numSamples);
     bool isStandalone() const noexcept { return wrapperType == wrapperType_Standalone; }
+    bool isSuspendedByHost() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SynthAudioProcessor)
 };

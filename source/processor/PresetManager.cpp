@@ -143,6 +143,11 @@ void PresetManager::timerCallback()
 
     const ProcessingLockRelease release { processor.processingLock };
 
+    // The host may have prepared the processor on another thread between the look and the lock;
+    // prepared, it sounds again until the fade-out that preparing asked for anew.
+    if (! processor.isPresetTransitionSilent() && ! stalled)
+        return;
+
     juce::var preset;
 
     {
