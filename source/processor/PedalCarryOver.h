@@ -8,8 +8,8 @@
 // play (while a preset change holds the output silent, or lost from a queue that overflowed while
 // one was being applied) and handed to the next block that plays, so the synthesiser's pedal
 // follows the player's foot however the change ends.
-// The notes need no such care: the change's reset, or the flush of a restored state that cancels
-// it, ends them all. Audio thread only; never allocates.
+// The notes need no such care: the change's reset, or the stop of every note when a restored state
+// cancels it, ends them all. Audio thread only; never allocates.
 class PedalCarryOver
 {
 public:

@@ -684,6 +684,15 @@ void SynthAudioProcessor::finishPresetTransition()
     fadeInRequest = true;
 }
 
+void SynthAudioProcessor::cancelPresetTransition()
+{
+    // The blocks the change held silent kept the key releases from the voices (with "Lock arp"
+    // on, the arpeggiator took them and forgot the notes it sounds), and no preset's reset follows
+    // to stop them: the voices end, with their tails, however the keys moved meanwhile.
+    stopNotesRequest = true;
+    finishPresetTransition();
+}
+
 bool SynthAudioProcessor::isPresetTransitionSilent() const
 {
     return ! prepared.load() || ! playableRate.load() || isSuspendedByHost() || transitionSilent.load();

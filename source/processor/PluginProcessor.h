@@ -71,6 +71,9 @@ public:
     void panic();
     void beginPresetTransition();
     void finishPresetTransition();
+    // A change given up before it was applied (a restored state): the fade returns and every
+    // note ends.
+    void cancelPresetTransition();
     bool isPresetTransitionSilent() const;
     void resetPerformanceForPreset();
 

@@ -218,7 +218,7 @@ void PresetManager::restoreCurrentId (const juce::String& id)
 
     // The strings and the dropped preset are released here, outside the lock.
     if (! dropped.isVoid())
-        processor.finishPresetTransition();
+        processor.cancelPresetTransition();
 
     // Without a message loop there is no other thread to hand the rest to.
     if (juce::MessageManager::getInstanceWithoutCreating() == nullptr
