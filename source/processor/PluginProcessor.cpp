@@ -255,7 +255,9 @@ void SynthAudioProcessor::runBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     lastBlockIdle = false;
     if (! playableRate.load (std::memory_order_relaxed))
     {
-        // Nothing plays at this rate; the next prepare at a rate that plays starts afresh.
+        // Nothing plays at this rate; the next prepare at a rate that plays starts afresh, with
+        // the pedal where the player's foot is.
+        pedalCarryOver.note (midi);
         buffer.clear();
         midi.clear();
         spectrumTap.push (buffer);

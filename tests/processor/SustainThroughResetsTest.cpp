@@ -252,4 +252,83 @@ INSTANTIATE_TEST_SUITE_P (
                      LockedArpCase { "ArpKeysUpInTheFade", true, false },
                      LockedArpCase { "ArpKeysUpAfterTheRestore", true, true }),
     [] (const testing::TestParamInfo<LockedArpCase>& param) { return std::string (param.param.name); });
+
+//==============================================================================
+// The host prepares the plug-in again: its notes stop, but the pedal stays where the player's foot
+// is, at a new rate as at the same one, and a pedal let go of while the host had set a rate that
+// Morvala does not play at counts when it plays again.
+double levelAt (SynthAudioProcessor& processor, double sampleRate, double seconds)
+{
+    const auto audio = render (processor, (int) (seconds * sampleRate));
+    const int tenth = (int) (sampleRate / 10);
+    return audio.getRMSLevel (0, audio.getNumSamples() - tenth, tenth);
+}
+
+// Plays a note and lets go of its key; returns the level while the key was down.
+double playAndRelease (SynthAudioProcessor& processor, double sampleRate)
+{
+    renderBlock (processor, kBlockSize, events ({ on (60) }));
+    const double held = levelAt (processor, sampleRate, 0.5);
+    renderBlock (processor, kBlockSize, events ({ off (60) }));
+    return held;
+}
+
+struct PrepareCase
+{
+    const char* name;
+    double firstRate;
+    double secondRate;
+};
+
+std::ostream& operator<< (std::ostream& os, const PrepareCase& c) { return os << c.name; }
+
+class PedalHeldThroughAPrepare : public testing::TestWithParam<PrepareCase>
+{
+};
+
+TEST_P (PedalHeldThroughAPrepare, TheNextNoteSustainsUntilThePedalIsLifted)
+{
+    const auto& c = GetParam();
+    auto processor = makePreparedProcessor (c.firstRate);
+    setParameter (*processor, "mono", 0.0f);
+    renderBlock (*processor, kBlockSize, events ({ pedal (true) }));
+
+    prepare (*processor, c.secondRate);
+    playAndRelease (*processor, c.secondRate);
+    EXPECT_GT (levelAt (*processor, c.secondRate, 2.0), 0.05) << "the pedal still down holds the note after its key is up";
+
+    renderBlock (*processor, kBlockSize, events ({ pedal (false) }));
+    EXPECT_LT (levelAt (*processor, c.secondRate, 1.0), 1.0e-4) << "lifting the pedal ends it";
+}
+
+INSTANTIATE_TEST_SUITE_P (Processor, PedalHeldThroughAPrepare,
+                          testing::Values (PrepareCase { "SameRate", 48000.0, 48000.0 },
+                                           PrepareCase { "LowerRate", 48000.0, 44100.0 },
+                                           PrepareCase { "HigherRate", 48000.0, 96000.0 }),
+                          [] (const testing::TestParamInfo<PrepareCase>& param) { return std::string (param.param.name); });
+
+class PedalLiftedAtARateThatDoesNotPlay : public testing::TestWithParam<PrepareCase>
+{
+};
+
+TEST_P (PedalLiftedAtARateThatDoesNotPlay, CountsWhenItPlaysAgain)
+{
+    const auto& c = GetParam();
+    auto processor = makePreparedProcessor (c.firstRate);
+    setParameter (*processor, "mono", 0.0f);
+    renderBlock (*processor, kBlockSize, events ({ pedal (true) }));
+
+    prepare (*processor, c.secondRate);
+    renderBlock (*processor, kBlockSize, events ({ pedal (false) }));
+
+    prepare (*processor, c.firstRate);
+    EXPECT_GT (playAndRelease (*processor, c.firstRate), 0.01) << "the note sounds while its key is down";
+    EXPECT_LT (levelAt (*processor, c.firstRate, 1.0), 1.0e-4) << "a note is held by a pedal that is up";
+}
+
+INSTANTIATE_TEST_SUITE_P (Processor, PedalLiftedAtARateThatDoesNotPlay,
+                          testing::Values (PrepareCase { "Lowest", 8000.0, 4000.0 },
+                                           PrepareCase { "Highest", 768000.0, 1.0e6 },
+                                           PrepareCase { "Usual", 48000.0, 4000.0 }),
+                          [] (const testing::TestParamInfo<PrepareCase>& param) { return std::string (param.param.name); });
 } // namespace
