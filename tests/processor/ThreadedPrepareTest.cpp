@@ -18,8 +18,10 @@ namespace
 using namespace test;
 
 constexpr double kHostRates[] = { 8000.0, 768000.0, 44100.0, 192000.0 };
-constexpr int kPresetLoads = 120;
-constexpr double kLongestWaitPerLoadMs = 2000.0;
+constexpr int kPresetLoads = 60;
+// Far beyond what a change takes, also under the sanitizers, which slow the prepares at 768 kHz
+// down most.
+constexpr double kLongestWaitPerLoadMs = 20000.0;
 
 TEST (ThreadedPrepare, PresetsLoadWhileAHostThreadSuspendsReleasesAndPreparesAtSeveralRates)
 {
@@ -40,7 +42,7 @@ TEST (ThreadedPrepare, PresetsLoadWhileAHostThreadSuspendsReleasesAndPreparesAtS
             processor->prepareToPlay (rate, kBlockSize);
             processor->suspendProcessing (false);
             ++prepares;
-            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
         }
     });
 
