@@ -5,10 +5,11 @@
 #include <array>
 
 // The sustain pedal's last position on each MIDI channel, noted from MIDI that a block does not
-// play (while a preset change holds the output silent or is being applied) and handed to the next
-// block that plays, so the synthesiser's pedal follows the player's foot however the change ends.
-// The notes need no such care: the change's reset, or the flush of a restored state that cancels
-// it, ends them all. Audio thread only; never allocates.
+// play (while a preset change holds the output silent, lost from a queue that overflowed while one
+// was being applied, or at a sample rate the processor does not play at) and handed to the next
+// block that plays, so the synthesiser's pedal follows the player's foot however that ends.
+// The notes need no such care: the change's reset, or the stop of every note when a restored state
+// cancels it, ends them all. Audio thread only; never allocates.
 class PedalCarryOver
 {
 public:

@@ -2,6 +2,8 @@
 
 #include "dsp/SynthVoice.h"
 
+#include <algorithm>
+#include <iterator>
 #include <typeinfo>
 #include <utility>
 
@@ -113,6 +115,21 @@ void PerformanceSynth::clearNotesAndStopVoices (bool allowTailOff)
     stopVoices (0, allowTailOff);
     if (monoMode)
         selectNewest();
+}
+
+void PerformanceSynth::setCurrentPlaybackSampleRate (double newRate)
+{
+    const juce::ScopedLock sl (lock);
+
+    // The framework stops the notes through allNotesOff, which lets go of every pedal as well.
+    bool wasDown[kChannels];
+    std::copy (std::begin (sustainDown), std::end (sustainDown), std::begin (wasDown));
+
+    juce::Synthesiser::setCurrentPlaybackSampleRate (newRate);
+
+    for (int channel = 1; channel <= kChannels; ++channel)
+        if (wasDown[channel - 1] && ! sustainDown[channel - 1])
+            handleSustainPedal (channel, true);
 }
 
 //==============================================================================

@@ -40,6 +40,10 @@ protected:
 
 public:
 
+    // The framework stops every note at a new rate; the sustain pedals stay where the last MIDI
+    // left them, as through every other reset.
+    void setCurrentPlaybackSampleRate (double newRate) override;
+
     // Applies the voice limit, mono switch and glide time; once per block.
     void configure (int voiceLimit, bool mono, double slideMs);
 

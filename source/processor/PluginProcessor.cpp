@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace
@@ -53,6 +54,26 @@ int countEvents (const juce::MidiBuffer& buffer)
 {
     return buffer.getNumEvents();
 }
+
+// Held by the host's calls that remake or retire the memory the block and a preset change work in.
+// They may wait: the audio thread and the preset manager only ever try the lock, and hold it for
+// one block or one preset.
+class WaitedBlockLock
+{
+public:
+    explicit WaitedBlockLock (std::atomic<int>& blockLock) : lock (blockLock)
+    {
+        for (int expected = 0; ! lock.compare_exchange_weak (expected, 1, std::memory_order_acquire); expected = 0)
+            std::this_thread::yield();
+    }
+
+    ~WaitedBlockLock() { lock.store (0, std::memory_order_release); }
+
+private:
+    std::atomic<int>& lock;
+
+    JUCE_DECLARE_NON_COPYABLE (WaitedBlockLock)
+};
 } // namespace
 
 SynthAudioProcessor::SynthAudioProcessor()
@@ -86,6 +107,10 @@ SynthAudioProcessor::SynthAudioProcessor()
     }
     synth.addSound (new SynthSound());
 
+    // The queue belongs to the blocks alone, so that it is never touched by a host call that may
+    // run beside one; reserved once, queuing never allocates.
+    pendingMidi.ensureSize (kMidiReserveBytes);
+
     presetManager = std::make_unique<PresetManager> (*this);
     const int initial = presetManager->indexOfId (kInitialPresetId);
     if (initial >= 0)
@@ -114,14 +139,15 @@ bool SynthAudioProcessor::isArpParameterId (const juce::String& id)
 //==============================================================================
 void SynthAudioProcessor::prepareToPlay (double hostSampleRate, int samplesPerBlock)
 {
+    // Never beside a block or a preset being applied, whichever threads the host uses: both work
+    // in the memory remade here.
+    const WaitedBlockLock lock (processingLock);
+
     // At a rate it does not play at, every block is silent; everything is still prepared, at the
     // nearest rate it plays at, so that nothing is left unmade or sized from a senseless number.
     playableRate = playablerate::contains (hostSampleRate);
     const double sampleRate = playablerate::nearest (hostSampleRate);
 
-    pendingMidi.ensureSize (kMidiReserveBytes);
-    pendingMidi.clear();
-    pendingMidiOverflowed = false;
     for (auto* scratch : { &blockInputMidi, &voiceMidi, &arpScratchMidi, &controlCopies })
     {
         scratch->ensureSize (kMidiReserveBytes);
@@ -150,7 +176,6 @@ void SynthAudioProcessor::prepareToPlay (double hostSampleRate, int samplesPerBl
     transitionSilent = false;
     configured = {};
     pushedWhileResting = false;
-    lastBlockIdle = false;
     prepared = true;
 
     // A preset change that was fading out when the host re-prepared us asks for its fade again.
@@ -159,6 +184,7 @@ void SynthAudioProcessor::prepareToPlay (double hostSampleRate, int samplesPerBl
 
 void SynthAudioProcessor::releaseResources()
 {
+    const WaitedBlockLock lock (processingLock);
     prepared = false;
 }
 
@@ -175,11 +201,15 @@ void SynthAudioProcessor::panic()
 //==============================================================================
 void SynthAudioProcessor::queueMidiWhileLocked (const juce::MidiBuffer& midi)
 {
+    // Once events were lost, the queue is gone for this wait; only the pedal is kept.
+    if (pendingMidiOverflowed)
+    {
+        pedalCarryOver.note (midi);
+        return;
+    }
+
     for (const auto metadata : midi)
     {
-        if (pendingMidiOverflowed)
-            return;
-
         if (metadata.numBytes > 3)
         {
             resetRequest = true;
@@ -189,7 +219,10 @@ void SynthAudioProcessor::queueMidiWhileLocked (const juce::MidiBuffer& midi)
         if (countEvents (pendingMidi) >= kMaxQueuedMidiEvents)
         {
             // Events were lost, note-offs perhaps among them: the reset that follows silences
-            // everything, so nothing queued before or after the loss may sound after it.
+            // everything, so nothing queued before or after the loss may sound after it. The pedal
+            // still follows the player's foot: its last position in the wait is carried over.
+            pedalCarryOver.note (pendingMidi);
+            pedalCarryOver.note (midi);
             pendingMidi.clear();
             pendingMidiOverflowed = true;
             resetRequest = true;
@@ -222,7 +255,9 @@ void SynthAudioProcessor::runBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     lastBlockIdle = false;
     if (! playableRate.load (std::memory_order_relaxed))
     {
-        // Nothing plays at this rate; the next prepare at a rate that plays starts afresh.
+        // Nothing plays at this rate; the next prepare at a rate that plays starts afresh, with
+        // the pedal where the player's foot is.
+        pedalCarryOver.note (midi);
         buffer.clear();
         midi.clear();
         spectrumTap.push (buffer);
@@ -232,30 +267,25 @@ void SynthAudioProcessor::runBlock (juce::AudioBuffer<float>& buffer, juce::Midi
     int expected = 0;
     if (! processingLock.compare_exchange_strong (expected, 1, std::memory_order_acquire))
     {
-        // The pedal also outlives a queue that overflows.
-        pedalCarryOver.note (midi);
         queueMidiWhileLocked (midi);
         buffer.clear();
         midi.clear();
         return;
     }
 
-    // The pedal as blocks that played nothing left it, the block's own MIDI, then what was queued
-    // while a preset was applied, at the first sample. A host may place an event before the block
-    // (VST3's offsets are signed) or after its end: it plays at the first or the last sample
-    // rather than being lost.
+    // In the order the host sent it: the pedal as blocks that played nothing left it, what was
+    // queued while a preset was applied, then the block's own MIDI, the older events first at the
+    // first sample. A host may place an event before the block (VST3's offsets are signed) or
+    // after its end: it plays at the first or the last sample rather than being lost.
     blockInputMidi.clear();
     pedalCarryOver.handOver (blockInputMidi);
+    blockInputMidi.addEvents (pendingMidi, 0, -1, 0);
+    pendingMidi.clear();
+    pendingMidiOverflowed = false;
     const int lastSample = juce::jmax (numSamples, 1) - 1;
     for (const auto metadata : midi)
         blockInputMidi.addEvent (metadata.data, metadata.numBytes, juce::jlimit (0, lastSample, metadata.samplePosition));
     midi.clear();
-    if (! pendingMidi.isEmpty())
-    {
-        blockInputMidi.addEvents (pendingMidi, 0, -1, 0);
-        pendingMidi.clear();
-    }
-    pendingMidiOverflowed = false;
 
     if (fadeInRequest.exchange (false))
     {
@@ -656,9 +686,27 @@ void SynthAudioProcessor::finishPresetTransition()
     fadeInRequest = true;
 }
 
+void SynthAudioProcessor::cancelPresetTransition()
+{
+    // The blocks the change held silent kept the key releases from the voices (with "Lock arp"
+    // on, the arpeggiator took them and forgot the notes it sounds), and no preset's reset follows
+    // to stop them: the voices end, with their tails, however the keys moved meanwhile.
+    stopNotesRequest = true;
+    finishPresetTransition();
+}
+
 bool SynthAudioProcessor::isPresetTransitionSilent() const
 {
-    return ! prepared.load() || ! playableRate.load() || isSuspended() || transitionSilent.load();
+    return ! prepared.load() || ! playableRate.load() || isSuspendedByHost() || transitionSilent.load();
+}
+
+bool SynthAudioProcessor::isSuspendedByHost() const
+{
+    // The framework writes its flag under its callback lock, which the audio thread holds through
+    // every block; only trying it, the message thread never waits for a block, and a suspension it
+    // cannot see now it sees at its next look.
+    const juce::ScopedTryLock lock (getCallbackLock());
+    return lock.isLocked() && isSuspended();
 }
 
 void SynthAudioProcessor::resetPerformanceForPreset()

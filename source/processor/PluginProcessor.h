@@ -71,6 +71,9 @@ public:
     void panic();
     void beginPresetTransition();
     void finishPresetTransition();
+    // A change given up before it was applied (a restored state): the fade returns and every
+    // note ends.
+    void cancelPresetTransition();
     bool isPresetTransitionSilent() const;
     void resetPerformanceForPreset();
 
@@ -202,6 +205,7 @@ private:
     void noteStateRestore (const juce::ValueTree& restoredState);
     void addControlCopies (ChannelControlMirror& mirror, const juce::MidiBuffer& source, bool mirroring, int numSamples);
     bool isStandalone() const noexcept { return wrapperType == wrapperType_Standalone; }
+    bool isSuspendedByHost() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SynthAudioProcessor)
 };

@@ -143,6 +143,11 @@ void PresetManager::timerCallback()
 
     const ProcessingLockRelease release { processor.processingLock };
 
+    // The host may have prepared the processor on another thread between the look and the lock;
+    // prepared, it sounds again until the fade-out that preparing asked for anew.
+    if (! processor.isPresetTransitionSilent() && ! stalled)
+        return;
+
     juce::var preset;
 
     {
@@ -213,7 +218,7 @@ void PresetManager::restoreCurrentId (const juce::String& id)
 
     // The strings and the dropped preset are released here, outside the lock.
     if (! dropped.isVoid())
-        processor.finishPresetTransition();
+        processor.cancelPresetTransition();
 
     // Without a message loop there is no other thread to hand the rest to.
     if (juce::MessageManager::getInstanceWithoutCreating() == nullptr

@@ -1,6 +1,7 @@
 // The sustain pedal stays where the player's foot is, whatever reset runs: Randomize's stop of all
-// notes and a preset change cut the notes, not the pedal, and a pedal or key released while a
-// preset change holds the output silent is released however the change ends.
+// notes, a preset change and the host's prepare cut the notes, not the pedal, and a pedal or key
+// released while a preset change holds the output silent (with "Lock arp" on or off), or while the
+// host has set a rate that does not play, is released however that ends.
 #include "processor/PresetManager.h"
 #include "support/ProcessorFixture.h"
 
@@ -190,4 +191,144 @@ INSTANTIATE_TEST_SUITE_P (Processor, ReleasedDuringTheSilentFade,
                           testing::Values (FadeCase { "CancelledMono", true, true }, FadeCase { "CancelledPoly", true, false },
                                            FadeCase { "AppliedMono", false, true }, FadeCase { "AppliedPoly", false, false }),
                           [] (const testing::TestParamInfo<FadeCase>& param) { return std::string (param.param.name); });
+
+//==============================================================================
+// With "Lock arp" on, the blocks that a preset change holds silent still give the keys to the
+// arpeggiator, while the voices hear nothing; a change that a restored state cancels (as a host's
+// undo does) must still end every note, whether its key went up during the fade or after it.
+struct LockedArpCase
+{
+    const char* name;
+    bool arpeggiated;           // on, at gate 100: a held note sounds without a break
+    bool keysUpAfterTheRestore; // otherwise while the fade holds the output silent
+};
+
+std::ostream& operator<< (std::ostream& os, const LockedArpCase& c) { return os << c.name; }
+
+class LockedArpThroughACancelledChange : public testing::TestWithParam<LockedArpCase>
+{
+};
+
+TEST_P (LockedArpThroughACancelledChange, EveryNoteEnds)
+{
+    const auto& c = GetParam();
+    auto processor = makePreparedProcessor();
+    processor->arpLocked = true;
+    setParameter (*processor, "arpEnable", c.arpeggiated ? 1.0f : 0.0f);
+    setParameter (*processor, "arpMode", 1.0f);
+    setParameter (*processor, "arpChord", 0.0f);
+    setParameter (*processor, "arpRhythm", 0.0f);
+    setParameter (*processor, "arpLatch", 0.0f);
+    setParameter (*processor, "arpGate", 100.0f);
+    juce::MemoryBlock state;
+    processor->getStateInformation (state);
+
+    renderBlock (*processor, kBlockSize, events ({ on (48), on (55) }));
+    ASSERT_GT (levelAfter (*processor, 0.3), 0.01) << "the keys sound";
+
+    auto& presets = processor->getPresetManager();
+    presets.loadPreset (presets.getCurrentIndex());
+    for (int block = 0; block < 16 && ! processor->isPresetTransitionSilent(); ++block)
+        renderBlock (*processor, kBlockSize);
+    ASSERT_TRUE (processor->isPresetTransitionSilent());
+    render (*processor, 16 * kBlockSize);
+
+    if (! c.keysUpAfterTheRestore)
+        renderBlock (*processor, kBlockSize, events ({ off (48), off (55) }));
+    processor->setStateInformation (state.getData(), (int) state.getSize());
+    ASSERT_FALSE (presets.hasPendingPreset());
+    if (c.keysUpAfterTheRestore)
+    {
+        render (*processor, 4 * kBlockSize);
+        renderBlock (*processor, kBlockSize, events ({ off (48), off (55) }));
+    }
+
+    EXPECT_LT (levelAfter (*processor, 6.0), 1.0e-4) << "a released note sounds on";
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Processor, LockedArpThroughACancelledChange,
+    testing::Values (LockedArpCase { "KeysUpInTheFade", false, false }, LockedArpCase { "KeysUpAfterTheRestore", false, true },
+                     LockedArpCase { "ArpKeysUpInTheFade", true, false },
+                     LockedArpCase { "ArpKeysUpAfterTheRestore", true, true }),
+    [] (const testing::TestParamInfo<LockedArpCase>& param) { return std::string (param.param.name); });
+
+//==============================================================================
+// The host prepares the plug-in again: its notes stop, but the pedal stays where the player's foot
+// is, at a new rate as at the same one, and a pedal let go of while the host had set a rate that
+// Morvala does not play at counts when it plays again.
+double levelAt (SynthAudioProcessor& processor, double sampleRate, double seconds)
+{
+    const auto audio = render (processor, (int) (seconds * sampleRate));
+    const int tenth = (int) (sampleRate / 10);
+    return audio.getRMSLevel (0, audio.getNumSamples() - tenth, tenth);
+}
+
+// Plays a note and lets go of its key; returns the level while the key was down.
+double playAndRelease (SynthAudioProcessor& processor, double sampleRate)
+{
+    renderBlock (processor, kBlockSize, events ({ on (60) }));
+    const double held = levelAt (processor, sampleRate, 0.5);
+    renderBlock (processor, kBlockSize, events ({ off (60) }));
+    return held;
+}
+
+struct PrepareCase
+{
+    const char* name;
+    double firstRate;
+    double secondRate;
+};
+
+std::ostream& operator<< (std::ostream& os, const PrepareCase& c) { return os << c.name; }
+
+class PedalHeldThroughAPrepare : public testing::TestWithParam<PrepareCase>
+{
+};
+
+TEST_P (PedalHeldThroughAPrepare, TheNextNoteSustainsUntilThePedalIsLifted)
+{
+    const auto& c = GetParam();
+    auto processor = makePreparedProcessor (c.firstRate);
+    setParameter (*processor, "mono", 0.0f);
+    renderBlock (*processor, kBlockSize, events ({ pedal (true) }));
+
+    prepare (*processor, c.secondRate);
+    playAndRelease (*processor, c.secondRate);
+    EXPECT_GT (levelAt (*processor, c.secondRate, 2.0), 0.05) << "the pedal still down holds the note after its key is up";
+
+    renderBlock (*processor, kBlockSize, events ({ pedal (false) }));
+    EXPECT_LT (levelAt (*processor, c.secondRate, 1.0), 1.0e-4) << "lifting the pedal ends it";
+}
+
+INSTANTIATE_TEST_SUITE_P (Processor, PedalHeldThroughAPrepare,
+                          testing::Values (PrepareCase { "SameRate", 48000.0, 48000.0 },
+                                           PrepareCase { "LowerRate", 48000.0, 44100.0 },
+                                           PrepareCase { "HigherRate", 48000.0, 96000.0 }),
+                          [] (const testing::TestParamInfo<PrepareCase>& param) { return std::string (param.param.name); });
+
+class PedalLiftedAtARateThatDoesNotPlay : public testing::TestWithParam<PrepareCase>
+{
+};
+
+TEST_P (PedalLiftedAtARateThatDoesNotPlay, CountsWhenItPlaysAgain)
+{
+    const auto& c = GetParam();
+    auto processor = makePreparedProcessor (c.firstRate);
+    setParameter (*processor, "mono", 0.0f);
+    renderBlock (*processor, kBlockSize, events ({ pedal (true) }));
+
+    prepare (*processor, c.secondRate);
+    renderBlock (*processor, kBlockSize, events ({ pedal (false) }));
+
+    prepare (*processor, c.firstRate);
+    EXPECT_GT (playAndRelease (*processor, c.firstRate), 0.01) << "the note sounds while its key is down";
+    EXPECT_LT (levelAt (*processor, c.firstRate, 1.0), 1.0e-4) << "a note is held by a pedal that is up";
+}
+
+INSTANTIATE_TEST_SUITE_P (Processor, PedalLiftedAtARateThatDoesNotPlay,
+                          testing::Values (PrepareCase { "Lowest", 8000.0, 4000.0 },
+                                           PrepareCase { "Highest", 768000.0, 1.0e6 },
+                                           PrepareCase { "Usual", 48000.0, 4000.0 }),
+                          [] (const testing::TestParamInfo<PrepareCase>& param) { return std::string (param.param.name); });
 } // namespace
