@@ -19,6 +19,8 @@ using namespace test;
 
 constexpr double kHostRates[] = { 8000.0, 768000.0, 44100.0, 192000.0 };
 constexpr int kPresetLoads = 60;
+// Every rate four times at least, however quickly the presets load.
+constexpr int kLeastPrepares = 16;
 // Far beyond what a change takes, also under the sanitizers, which slow the prepares at 768 kHz
 // down most.
 constexpr double kLongestWaitPerLoadMs = 20000.0;
@@ -74,11 +76,13 @@ TEST (ThreadedPrepare, PresetsLoadWhileAHostThreadSuspendsReleasesAndPreparesAtS
         }
     });
 
-    // One preset after another, each applied before the next is asked for.
+    // One preset after another, each applied before the next is asked for, until the host thread
+    // has prepared often enough too.
+    int loads = 0;
     int applied = 0;
-    for (int load = 0; load < kPresetLoads; ++load)
+    for (; loads < kPresetLoads || prepares.load() < kLeastPrepares; ++loads)
     {
-        presets.loadPreset (load % presets.getIds().size());
+        presets.loadPreset (loads % presets.getIds().size());
         const auto giveUp = juce::Time::getMillisecondCounterHiRes() + kLongestWaitPerLoadMs;
         while (presets.hasPendingPreset() && juce::Time::getMillisecondCounterHiRes() < giveUp)
             juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
@@ -90,8 +94,8 @@ TEST (ThreadedPrepare, PresetsLoadWhileAHostThreadSuspendsReleasesAndPreparesAtS
     host.join();
     audio.join();
 
-    EXPECT_EQ (applied, kPresetLoads);
-    EXPECT_GT (prepares.load(), 10);
+    EXPECT_EQ (applied, loads);
+    EXPECT_GE (prepares.load(), kLeastPrepares);
     EXPECT_FALSE (nonFinite.load());
 }
 } // namespace
