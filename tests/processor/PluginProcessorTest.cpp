@@ -2,6 +2,7 @@
 // the block, the controllers, the preset-transition fade, the tempo, the LFO clock, the output stage
 // and real-time safety.
 #include "support/AllocationCounter.h"
+#include "support/FixedTempoPlayHead.h"
 #include "support/NoteProbe.h"
 #include "support/ProcessorFixture.h"
 
@@ -256,16 +257,7 @@ TEST_F (ProcessorBlock, PanicWaitsForTheFadeInWhileSilentButActsAtOnceDuringTheF
 }
 
 //==============================================================================
-struct FixedTempoPlayHead : juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (bpm);
-        return info;
-    }
-    double bpm = 120.0;
-};
+using test::FixedTempoPlayHead;
 
 TEST_F (ProcessorBlock, HostTempoIsFollowedAndNonsenseKeepsTheLastOne)
 {

@@ -2,6 +2,7 @@
 #include "processor/ModTargets.h"
 #include "processor/PluginProcessor.h"
 #include "support/AllocationCounter.h"
+#include "support/FixedTempoPlayHead.h"
 #include "support/Measure.h"
 #include "support/Performance.h"
 #include "support/ProcessorFixture.h"
@@ -69,21 +70,6 @@ double modulationRate (const std::vector<float>& audio, double sampleRate)
         l -= (float) mean;
     return measure::frequencyByZeroCrossings (level.data(), (int) level.size(), sampleRate / window);
 }
-
-// A host whose play head gives one tempo.
-struct HostAtTempo : juce::AudioPlayHead
-{
-    explicit HostAtTempo (double tempoBpm) : bpm (tempoBpm) {}
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (bpm);
-        return info;
-    }
-
-    double bpm;
-};
 } // namespace
 
 TEST_F (ModulatedVoice, LfoRatesFollowTheTempoOrTheirSpeedOnRenderedAudio)
@@ -117,7 +103,7 @@ TEST_F (ModulatedVoice, LfoRatesFollowTheTempoOrTheirSpeedOnRenderedAudio)
 // read the same position, while a Retrigger LFO starts again with each voice's note.
 TEST_F (ModulatedVoice, SharedLfosRunInStepInEveryVoiceAndWithTheHostTempo)
 {
-    HostAtTempo playHead { 90.0 };
+    test::FixedTempoPlayHead playHead { 90.0 };
     processor->setPlayHead (&playHead);
 
     routeLfo (1, kVolumeTarget, { { "Sync", 1.0f }, { "Rate", 6.0f }, { "Mode", kSharedMode }, { "Depth", 0.2f } });
@@ -155,7 +141,7 @@ TEST_F (ModulatedVoice, SharedLfosRunInStepInEveryVoiceAndWithTheHostTempo)
 // LFOs as it reaches the shared clock that the LFO picture shows: what is heard is what is drawn.
 TEST_F (ModulatedVoice, SyncedLfosFollowASlowHostTempoAsTheSharedClockDoes)
 {
-    HostAtTempo playHead { 10.0 };
+    test::FixedTempoPlayHead playHead { 10.0 };
     processor->setPlayHead (&playHead);
 
     // A sixteenth of a bar at 10 BPM lasts 1.5 s.
